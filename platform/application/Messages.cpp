@@ -9,16 +9,17 @@ namespace {
 
 QString caption()
 {
-    const QString name = QApplication::applicationDisplayName();
-    return name.isEmpty() ? QString::fromLatin1(Messages::ApplicationTitle) : name;
+    return QString::fromLatin1(Messages::ApplicationTitle);
 }
 
 class MessageBoxSink : public MessageSink
 {
 public:
-    void showMessage(const QString& text) override
+    void showMessage(const QString& text, const QString& detail) override
     {
-        QMessageBox::information(QApplication::activeWindow(), caption(), text);
+        QMessageBox box(QMessageBox::NoIcon, caption(), text, QMessageBox::Ok, QApplication::activeWindow());
+        box.setInformativeText(detail);
+        box.exec();
     }
     void showError(const QString& text) override
     {
@@ -40,9 +41,9 @@ QString describe(const std::exception& error)
 
 namespace Messages {
 
-void ShowMessage(const QString& text)
+void ShowMessage(const QString& text, const QString& detail)
 {
-    currentSink->showMessage(text);
+    currentSink->showMessage(text, detail);
 }
 
 void HandleException(const std::exception& error)

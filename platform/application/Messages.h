@@ -10,7 +10,7 @@ class MessageSink
 {
 public:
     virtual ~MessageSink() = default;
-    virtual void showMessage(const QString& text) = 0;
+    virtual void showMessage(const QString& text, const QString& detail) = 0;
     virtual void showError(const QString& text) = 0;
 };
 
@@ -19,7 +19,8 @@ namespace Messages {
 // The application's title, caption of every message box.
 inline constexpr char ApplicationTitle[] = "Vexar Receiver";
 
-void ShowMessage(const QString& text);
+// detail, when given, is shown below the text (the system's reason for a failure, say).
+void ShowMessage(const QString& text, const QString& detail = {});
 void HandleException(const std::exception& error);
 
 // Replaces the message boxes with sink (nullptr restores them); returns the sink it replaced.

@@ -1,0 +1,15 @@
+// The frequency display and its refresh.
+
+#include "receiver/TfrmReceiver.h"
+
+#include "receiver/FrequencyText.h"
+
+void TfrmReceiver::ShowFrequency(qint32 value)
+{
+    ledOpFreq->setText(frequencyText(value, swGHz));
+}
+
+void TfrmReceiver::tmrRefreshTimer()
+{
+    ShowFrequency(qint32(FFreq));
+}

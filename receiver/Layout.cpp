@@ -1,0 +1,82 @@
+// The two views, the hints in the status bar and as tooltips, and the Help menu.
+
+#include "receiver/TfrmReceiver.h"
+
+#include "platform/application/HintTracker.h"
+#include "platform/application/Messages.h"
+
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int LargeViewExtra = 50;  // caption, menu bar and borders beside the two panels
+constexpr int SmallViewExtra = 90;
+constexpr char SupportAddress[] = "vexar-support@example.org";
+
+} // namespace
+
+void TfrmReceiver::dockPanels(bool large)
+{
+    auto* layout = static_cast<QVBoxLayout*>(centralWidget()->layout());
+    layout->removeWidget(pnlTop);
+    layout->removeWidget(pnlBottom);
+    if (large) {
+        layout->insertWidget(0, pnlTop);
+        layout->addWidget(pnlBottom);
+    } else {
+        layout->insertWidget(0, pnlBottom);
+    }
+}
+
+void TfrmReceiver::setOuterHeight(int outerHeight)
+{
+    // Before the window is first shown its frame is unknown and counts as none.
+    const int frame = frameGeometry().height() - geometry().height();
+    setFixedHeight(outerHeight - frame);
+}
+
+void TfrmReceiver::btnlargeClick()
+{
+    pnlTop->show();
+    dockPanels(true);
+    setOuterHeight(pnlTop->height() + pnlBottom->height() + LargeViewExtra);
+    Bigerizer = true;
+}
+
+void TfrmReceiver::btnSmallClick()
+{
+    pnlTop->hide();
+    dockPanels(false);
+    // The hidden top panel keeps its height; the small view is measured from it.
+    setOuterHeight(pnlTop->height() + SmallViewExtra);
+    Bigerizer = false;
+}
+
+void TfrmReceiver::FormActivate()
+{
+    HintTracker::instance().setHintHandler([this] { DisplayHint(); });
+}
+
+void TfrmReceiver::DisplayHint()
+{
+    if (mnuHints->isChecked())
+        sbReceiverPanel3->setText(HintTracker::instance().currentHint());
+}
+
+void TfrmReceiver::mnuHintsClick()
+{
+    if (!mnuHints->isChecked())
+        sbReceiverPanel3->setText(QStringLiteral(" Turn on Hints through top menu... "));
+    // Only the receiver group pops up tooltips; the port controls show their hints in the status bar.
+    showHintTooltips(gbR7000, mnuHints->isChecked());
+    showHintTooltips(rgMode, mnuHints->isChecked());
+}
+
+void TfrmReceiver::Help1Click()
+{
+    Messages::ShowMessage(QStringLiteral("Help available from ") + QLatin1String(SupportAddress));
+}
+
+void TfrmReceiver::mnuAboutClick()
+{
+}

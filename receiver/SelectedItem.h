@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+class QComboBox;
+class RadioGroup;
+
+// The text of a list's selected item; ListIndexError when nothing is selected.
+QString selectedItem(const QComboBox* list);
+QString selectedItem(const RadioGroup* group);

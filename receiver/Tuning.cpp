@@ -1,0 +1,137 @@
+// Tuning from code and from the decade arrows, the mode selector, the knob and simulation.
+
+#include "receiver/TfrmReceiver.h"
+
+namespace {
+
+constexpr qint64 OneGHz = 1'000'000'000;
+
+bool inLowerBand(qint64 hertz)
+{
+    return hertz > 24'999'999 && hertz < 999'999'900;
+}
+
+bool inGHzBand(qint64 hertz)
+{
+    return hertz > 1'024'999'999 && hertz < 1'999'999'900;
+}
+
+} // namespace
+
+void TfrmReceiver::SetFrequency(qint64 Value)
+{
+    if (FSimulation || !FOpen) {
+        FSimFreq = Value;
+        ledOpFreq->setText(QString::number(Value));
+        return;
+    }
+    // The reply taken in by the query brings FFreq, and the refresh shows it with the band digit.
+    if (inLowerBand(Value)) {
+        SendFrequency(qint32(Value / 100));
+        swGHz = false;
+        QueryFrequency();
+    } else if (inGHzBand(Value)) {
+        SendFrequency(qint32((Value - OneGHz) / 100));
+        swGHz = true;
+        QueryFrequency();
+    }
+}
+
+qint64 TfrmReceiver::GetFrequency()
+{
+    if (FSimulation) {
+        ledOpFreq->setText(QString::number(FSimFreq));
+        return FSimFreq;
+    }
+    if (FOpen)
+        return FFreq + (swGHz ? OneGHz : 0);
+    return FSimFreq;
+}
+
+bool TfrmReceiver::GetSimulation() const
+{
+    return FSimulation;
+}
+
+void TfrmReceiver::SetSimulation(bool Value)
+{
+    FSimulation = Value;
+    cbSim->setChecked(Value);
+    mnuSimOn->setChecked(Value);
+    mnuSimOff->setChecked(!mnuSimOn->isChecked());
+}
+
+void TfrmReceiver::StepFrequency(ArrowPair::Direction direction, qint32 step)
+{
+    const qint64 hertz = FFreq + (direction == ArrowPair::Direction::Up ? step : -step);
+    // The frame carries seven unsigned digits of 100 Hz: anything outside them would tune the
+    // radio somewhere else than asked.
+    if (hertz < 0 || hertz >= OneGHz)
+        return;
+    SendFrequency(qint32(hertz / 100));
+    QueryFrequency();
+}
+
+void TfrmReceiver::fregGhzudChangingEx(ArrowPair::Direction direction)
+{
+    // The band is the receiver's own switch: nothing is sent, the display follows at the next tick.
+    swGHz = direction == ArrowPair::Direction::Up;
+}
+
+void TfrmReceiver::frequd100MegChangingEx(ArrowPair::Direction direction)
+{
+    StepFrequency(direction, 100'000'000);
+}
+
+void TfrmReceiver::frequd10MegChangingEx(ArrowPair::Direction direction)
+{
+    StepFrequency(direction, 10'000'000);
+}
+
+void TfrmReceiver::frequd1MegChangingEx(ArrowPair::Direction direction)
+{
+    StepFrequency(direction, 1'000'000);
+}
+
+void TfrmReceiver::frequp100KChangingEx(ArrowPair::Direction direction)
+{
+    StepFrequency(direction, 100'000);
+}
+
+void TfrmReceiver::frequd10KChangingEx(ArrowPair::Direction direction)
+{
+    StepFrequency(direction, 10'000);
+}
+
+void TfrmReceiver::freqUD1KChangingEx(ArrowPair::Direction direction)
+{
+    StepFrequency(direction, 1'000);
+}
+
+void TfrmReceiver::frequd100ChangingEx(ArrowPair::Direction direction)
+{
+    StepFrequency(direction, 100);
+}
+
+void TfrmReceiver::rgModeClick()
+{
+    const int item = rgMode->itemIndex();
+    if (item < 0)
+        return;
+    SendMode(TReceiverMode(item));
+}
+
+void TfrmReceiver::knobFreqChange()
+{
+    sbReceiverPanel1->setText(QString::number(knobFreq->value()));
+}
+
+void TfrmReceiver::cbSimClick()
+{
+    SetSimulation(cbSim->isChecked());
+}
+
+void TfrmReceiver::mnuSimOnClick()
+{
+    SetSimulation(mnuSimOn->isChecked());
+}
