@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QColor>
+
+// Look of the painted controls in one place, so that the window's forms and the controls agree
+// on colours and proportions. Ratios are fractions of the control's own size.
+namespace WidgetStyle {
+
+// Classic palette colours that the window's forms name.
+inline constexpr QRgb Lime = qRgb(0, 255, 0);
+inline constexpr QRgb Green = qRgb(0, 128, 0);
+inline constexpr QRgb Red = qRgb(255, 0, 0);
+inline constexpr QRgb Grey = qRgb(128, 128, 128);
+inline constexpr QRgb Black = qRgb(0, 0, 0);
+
+namespace Display {
+// A 256 x 40 display with a 2-pixel bevel holds 84 x 12 dots: 14 characters of one line.
+inline constexpr int DesignedWidth = 256;
+inline constexpr int DesignedHeight = 40;
+inline constexpr int DotSize = 2;
+inline constexpr int DotGap = 1;
+inline constexpr int DotPitch = DotSize + DotGap;
+inline constexpr int BevelWidth = 2;
+// At 10 pixels the bold face keeps strokes two dots wide and a 6-dot pitch, with capitals and
+// digits 7 dots high: the shape of a dot-matrix character cell. Smaller sizes hint the bold face
+// down to one-dot strokes and lose it.
+inline constexpr char FontFamily[] = "DejaVu Sans Mono";
+inline constexpr int FontPixelSize = 10;
+// Characters start one dot in from the left edge so that the first column does not touch the
+// bevel; glyphs leave their own blank top row.
+inline constexpr int LeftMarginDots = 1;
+inline constexpr QRgb LitDot = Lime;
+inline constexpr QRgb Background = Black;
+} // namespace Display
+
+namespace Led {
+inline constexpr QRgb DefaultLitColor = Lime;
+inline constexpr QRgb DefaultUnlitColor = Grey;
+inline constexpr int DesignedLampSize = 13;
+// Lamp shading: the highlight sits up and left of the centre like a light from the top left.
+inline constexpr qreal HighlightOffsetRatio = 0.3;
+inline constexpr qreal RimWidthRatio = 0.08;
+inline constexpr int CaptionSpacing = 4;
+} // namespace Led
+
+namespace Rocker {
+inline constexpr int DesignedWidth = 22;
+inline constexpr int DesignedHeight = 44;
+inline constexpr qreal HousingRadiusRatio = 0.18;
+inline constexpr qreal RockerInsetRatio = 0.14;
+// The half that is pressed in is drawn this much darker than the half standing out.
+inline constexpr int PressedDarkness = 160;
+inline constexpr QRgb Housing = qRgb(40, 40, 40);
+inline constexpr QRgb RockerFace = qRgb(70, 70, 70);
+inline constexpr QRgb Marking = qRgb(230, 230, 230);
+} // namespace Rocker
+
+namespace Knob {
+inline constexpr int DesignedSize = 64;
+inline constexpr int GripCount = 24;
+inline constexpr qreal GripDepthRatio = 0.10;
+inline constexpr qreal CapRatio = 0.72;
+inline constexpr qreal MarkerRadiusRatio = 0.14;
+inline constexpr qreal MarkerDistanceRatio = 0.55;
+inline constexpr QRgb Body = qRgb(60, 60, 64);
+inline constexpr QRgb Cap = qRgb(120, 120, 126);
+inline constexpr QRgb Marker = qRgb(255, 255, 255);
+} // namespace Knob
+
+namespace Arrows {
+// One pair stands under one display character (6 dots of 3 pixels).
+inline constexpr int DesignedWidth = 16;
+inline constexpr int DesignedHeight = 30;
+// Held arrows repeat like a keyboard: a pause, then steady steps.
+inline constexpr int RepeatDelayMs = 400;
+inline constexpr int RepeatIntervalMs = 100;
+} // namespace Arrows
+
+} // namespace WidgetStyle
