@@ -1,0 +1,12 @@
+#include "platform/registry/RootKey.h"
+
+QString rootKeyName(RootKey root)
+{
+    switch (root) {
+    case RootKey::CurrentUser:
+        return QStringLiteral("HKEY_CURRENT_USER");
+    case RootKey::LocalMachine:
+        return QStringLiteral("HKEY_LOCAL_MACHINE");
+    }
+    return QString();
+}
