@@ -4,8 +4,6 @@
 #include <QPixmap>
 #include <QString>
 
-class QImage;
-
 // One line of text shown as lit dots on a black, bevelled panel, in the manner of a dot-matrix
 // LCD. The text starts at the top-left corner; what does not fit is cut off. The dots are drawn
 // once per text (and size) into a cached pixmap, so repeated writes of the same text cost nothing.
@@ -29,8 +27,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QImage renderGlyphMask(QSize dots) const;
-    QPixmap renderDots(const QImage& mask) const;
+    QPixmap renderDots(QSize dots) const;
     void drawDots(QPainter& painter);
 
     QString m_text;

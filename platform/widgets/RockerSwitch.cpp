@@ -33,8 +33,10 @@ void RockerSwitch::paintEvent(QPaintEvent*)
 
     const qreal inset = area.width() * Style::RockerInsetRatio;
     const QRectF rocker = area.adjusted(inset, inset, -inset, -inset);
-    const QRectF upper(rocker.left(), rocker.top(), rocker.width(), rocker.height() / 2);
-    const QRectF lower(rocker.left(), upper.bottom(), rocker.width(), rocker.height() / 2);
+    // Seen from the front, the tilted rocker shows more of the half that stands out.
+    const qreal split = rocker.height() * (isChecked() ? Style::PressedHalfRatio : 1 - Style::PressedHalfRatio);
+    const QRectF upper(rocker.left(), rocker.top(), rocker.width(), split);
+    const QRectF lower(rocker.left(), upper.bottom(), rocker.width(), rocker.height() - split);
     drawRockerHalf(painter, upper, isChecked(), true);
     drawRockerHalf(painter, lower, !isChecked(), false);
     drawMarking(painter, upper, true);

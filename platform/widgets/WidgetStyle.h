@@ -21,14 +21,11 @@ inline constexpr int DotSize = 2;
 inline constexpr int DotGap = 1;
 inline constexpr int DotPitch = DotSize + DotGap;
 inline constexpr int BevelWidth = 2;
-// At 10 pixels the bold face keeps strokes two dots wide and a 6-dot pitch, with capitals and
-// digits 7 dots high: the shape of a dot-matrix character cell. Smaller sizes hint the bold face
-// down to one-dot strokes and lose it.
-inline constexpr char FontFamily[] = "DejaVu Sans Mono";
-inline constexpr int FontPixelSize = 10;
-// Characters start one dot in from the left edge so that the first column does not touch the
-// bevel; glyphs leave their own blank top row.
+// Character cells are 5 dots wide with one dark column between them, and start one dot in from
+// the top and left edges so that no dot touches the bevel.
+inline constexpr int CharacterGapDots = 1;
 inline constexpr int LeftMarginDots = 1;
+inline constexpr int TopMarginDots = 1;
 inline constexpr QRgb LitDot = Lime;
 inline constexpr QRgb Background = Black;
 } // namespace Display
@@ -48,6 +45,7 @@ inline constexpr int DesignedWidth = 22;
 inline constexpr int DesignedHeight = 44;
 inline constexpr qreal HousingRadiusRatio = 0.18;
 inline constexpr qreal RockerInsetRatio = 0.14;
+inline constexpr qreal PressedHalfRatio = 0.42;
 // The half that is pressed in is drawn this much darker than the half standing out.
 inline constexpr int PressedDarkness = 160;
 inline constexpr QRgb Housing = qRgb(40, 40, 40);
