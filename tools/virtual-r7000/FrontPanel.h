@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class VirtualR7000;
+
+namespace virtualr7000 {
+
+// The operator's side of the virtual receiver: one text command a line.
+//   tune HZ | mode AM|FMW|FMN|SSB | ghz on|off | silent on|off | noise N | quit
+class FrontPanel : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int MaxNoiseBytes = 65536;
+
+    explicit FrontPanel(VirtualR7000& radio, QObject* parent = nullptr);
+
+    // Carries out one command. Returns an empty string when it was done, otherwise what was
+    // wrong with it; blank lines are no command and are fine.
+    QString execute(const QString& line);
+
+signals:
+    void quitRequested();
+
+private:
+    VirtualR7000& m_radio;
+};
+
+} // namespace virtualr7000
