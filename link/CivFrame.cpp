@@ -8,12 +8,14 @@ namespace CivFrame {
 
 QByteArray head(quint8 radioAddress)
 {
-    return QByteArray{Preamble, Preamble, char(radioAddress), char(ControllerAddress)};
+    const char bytes[] = {Preamble, Preamble, char(radioAddress), char(ControllerAddress)};
+    return QByteArray(bytes, sizeof bytes);
 }
 
 QByteArray fromReceiver(quint8 toAddress, Command command)
 {
-    return QByteArray{Preamble, Preamble, char(toAddress), char(ReceiverAddress), char(command)};
+    const char bytes[] = {Preamble, Preamble, char(toAddress), char(ReceiverAddress), char(command)};
+    return QByteArray(bytes, sizeof bytes);
 }
 
 QByteArray readFrequency(quint8 radioAddress)

@@ -6,6 +6,7 @@
 #include "platform/application/Errors.h"
 #include "platform/application/Messages.h"
 #include "platform/serial/ComPort.h"
+#include "platform/serial/PortErrors.h"
 #include "platform/serial/DataPacket.h"
 #include "platform/serial/StatusLightController.h"
 #include "receiver/SelectedItem.h"

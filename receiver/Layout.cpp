@@ -17,7 +17,7 @@ constexpr char SupportAddress[] = "vexar-support@example.org";
 
 void TfrmReceiver::dockPanels(bool large)
 {
-    auto* layout = static_cast<QVBoxLayout*>(centralWidget()->layout());
+    auto* layout = static_cast<QVBoxLayout*>(clientArea->layout());
     layout->removeWidget(pnlTop);
     layout->removeWidget(pnlBottom);
     if (large) {

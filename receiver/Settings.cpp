@@ -5,6 +5,7 @@
 #include "link/CivFrame.h"
 #include "platform/application/Errors.h"
 #include "platform/registry/Registry.h"
+#include "platform/registry/RegistryErrors.h"
 #include "platform/serial/ComPort.h"
 #include "platform/serial/DataPacket.h"
 

@@ -36,7 +36,7 @@ void TfrmReceiver::createComponents()
 {
     // The bottom panel is docked to the bottom of the window under the top panel, or to its
     // top in the small view; the window has a fixed border.
-    auto* panels = new QVBoxLayout(centralWidget());
+    auto* panels = new QVBoxLayout(clientArea);
     panels->setContentsMargins(0, 0, 0, 0);
     panels->setSpacing(0);
     panels->addWidget(pnlTop);
@@ -67,15 +67,15 @@ void TfrmReceiver::createComponents()
 
     ledPort = new StatusLightController(pdComPort, this);
     ledPort->setObjectName(QStringLiteral("ledPort"));
-    ledPort->setLight(StatusLightController::Signal::DCD, ledDCD);
-    ledPort->setLight(StatusLightController::Signal::DSR, ledDSR);
-    ledPort->setLight(StatusLightController::Signal::CTS, ledCTS);
-    ledPort->setLight(StatusLightController::Signal::TXD, ledTx);
-    ledPort->setLight(StatusLightController::Signal::RXD, ledRx);
-    ledPort->setLight(StatusLightController::Signal::Break, ledBK);
-    ledPort->setLight(StatusLightController::Signal::Error, ledErr);
-    ledPort->setLight(StatusLightController::Signal::DTR, ledDTR);
-    ledPort->setLight(StatusLightController::Signal::RTS, ledRTS);
+    ledPort->setLight(StatusLightController::Light::DCD, ledDCD);
+    ledPort->setLight(StatusLightController::Light::DSR, ledDSR);
+    ledPort->setLight(StatusLightController::Light::CTS, ledCTS);
+    ledPort->setLight(StatusLightController::Light::TXD, ledTx);
+    ledPort->setLight(StatusLightController::Light::RXD, ledRx);
+    ledPort->setLight(StatusLightController::Light::Break, ledBK);
+    ledPort->setLight(StatusLightController::Light::Error, ledErr);
+    ledPort->setLight(StatusLightController::Light::DTR, ledDTR);
+    ledPort->setLight(StatusLightController::Light::RTS, ledRTS);
 
     tmrRefresh = new QTimer(this);
     tmrRefresh->setObjectName(QStringLiteral("tmrRefresh"));

@@ -40,6 +40,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Tests look at the window's state and call its routines through this one door.
+    friend class ReceiverProbe;
+
     void changeEvent(QEvent* event) override;
 
     bool FOpen = false;
