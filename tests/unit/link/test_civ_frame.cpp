@@ -32,7 +32,7 @@ void TestCivFrame::setFrequencyFrame_data()
     QTest::newRow("highest seven digits") << 9999999 << QByteArray::fromHex("FEFE0801050099999909FD");
     QTest::newRow("eight digits: first seven count") << 12345678 << QByteArray::fromHex("FEFE0801050067452301FD");
     QTest::newRow("145.5 MHz up one MHz") << 1465000 << QByteArray::fromHex("FEFE0801050000504601FD");
-    QTest::newRow("lowest six-digit count") << 100000 << QByteArray::fromHex("FEFE0801050000000100FD");
+    QTest::newRow("lowest six-digit count") << 100000 << QByteArray::fromHex("FEFE0801050000001000FD");
 }
 
 void TestCivFrame::setFrequencyFrame()
@@ -68,8 +68,8 @@ void TestCivFrame::decodesFrequency_data()
     QTest::newRow("one byte") << QByteArray::fromHex("99") << std::optional<qint32>(0);
     QTest::newRow("empty") << QByteArray() << std::optional<qint32>(0);
     QTest::newRow("GHz digit") << QByteArray::fromHex("0000502411") << std::optional<qint32>(1124500000);
-    QTest::newRow("nibble above nine counts at its value") << QByteArray::fromHex("00000000A0") << std::optional<qint32>(1000000000);
-    QTest::newRow("largest that fits") << QByteArray::fromHex("0036487421") << std::optional<qint32>(2147483600);
+    QTest::newRow("nibble above nine counts at its value") << QByteArray::fromHex("000000000A") << std::optional<qint32>(1000000000);
+    QTest::newRow("largest that fits") << QByteArray::fromHex("0036484721") << std::optional<qint32>(2147483600);
     QTest::newRow("2^31 Hz or more gives nothing") << QByteArray::fromHex("0000000022") << std::optional<qint32>();
     QTest::newRow("0xFF nibbles give nothing") << QByteArray::fromHex("FFFFFFFFFF") << std::optional<qint32>();
     QTest::newRow("long frame cannot overflow") << QByteArray(40, char(0x99)) << std::optional<qint32>();
