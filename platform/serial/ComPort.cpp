@@ -1,0 +1,231 @@
+#include "platform/serial/ComPort.h"
+
+#include "platform/application/Guard.h"
+#include "platform/registry/SerialPortMap.h"
+#include "platform/serial/PacketDispatcher.h"
+#include "platform/serial/PortErrors.h"
+
+#include <QPointer>
+
+#include <unistd.h>
+
+namespace {
+
+PortOpenError::Reason reasonOf(QSerialPort::SerialPortError error, const QString& devicePath)
+{
+    switch (error) {
+    case QSerialPort::DeviceNotFoundError:
+        return PortOpenError::Reason::NotFound;
+    case QSerialPort::PermissionError:
+        // The same error stands for a device the user may not open and for one whose lock
+        // another program holds; only the first is cured by rights.
+        return ::access(devicePath.toLocal8Bit().constData(), R_OK | W_OK) == 0
+            ? PortOpenError::Reason::InUse
+            : PortOpenError::Reason::PermissionDenied;
+    default:
+        return PortOpenError::Reason::Other;
+    }
+}
+
+QString lossReason(QSerialPort::SerialPortError error, const QString& portName,
+                   const QString& devicePath)
+{
+    // Qt's error text here is often a stale errno of some earlier call, so say what happened.
+    const QString what = error == QSerialPort::WriteError ? QStringLiteral("cannot be written")
+        : error == QSerialPort::ReadError                 ? QStringLiteral("cannot be read")
+                                                          : QStringLiteral("is no longer available");
+    return QStringLiteral("%1 (%2) %3; the port has been closed")
+        .arg(portName, devicePath, what);
+}
+
+bool isFatal(QSerialPort::SerialPortError error)
+{
+    // Left open, a port in these states reports the same error again tens of thousands of times
+    // a second.
+    return error == QSerialPort::ReadError || error == QSerialPort::WriteError
+        || error == QSerialPort::ResourceError;
+}
+
+} // namespace
+
+ComPort::ComPort(QObject* parent)
+    : QObject(parent)
+    , serial(new QSerialPort(this))
+    , dispatcher(new PacketDispatcher(this))
+{
+    connect(serial, &QSerialPort::readyRead, this, &ComPort::readIncoming);
+    connect(serial, &QSerialPort::errorOccurred, this, &ComPort::handleError);
+}
+
+ComPort::~ComPort()
+{
+    // Quietly: whoever listens to closed() may be half destroyed by now.
+    closeDevice();
+}
+
+int ComPort::comNumber() const
+{
+    return number;
+}
+
+void ComPort::setComNumber(int n)
+{
+    if (n == number)
+        return;
+    if (!isOpen()) {
+        number = n;
+        return;
+    }
+    close();
+    number = n;
+    open();
+}
+
+qint32 ComPort::baud() const
+{
+    return baudRate;
+}
+
+void ComPort::setBaud(qint32 baud)
+{
+    if (baud <= 0)
+        throw PortSettingError(QStringLiteral("%1 is not a valid baud rate").arg(baud));
+    baudRate = baud;
+    if (isOpen())
+        serial->setBaudRate(baud);
+}
+
+int ComPort::dataBits() const
+{
+    return bits;
+}
+
+void ComPort::setDataBits(int dataBits)
+{
+    if (dataBits < 5 || dataBits > 8)
+        throw PortSettingError(QStringLiteral("%1 is not a valid number of data bits").arg(dataBits));
+    bits = dataBits;
+    if (isOpen())
+        serial->setDataBits(QSerialPort::DataBits(dataBits));
+}
+
+int ComPort::stopBits() const
+{
+    return stops;
+}
+
+void ComPort::setStopBits(int stopBits)
+{
+    if (stopBits != 1 && stopBits != 2)
+        throw PortSettingError(QStringLiteral("%1 is not a valid number of stop bits").arg(stopBits));
+    stops = stopBits;
+    if (isOpen())
+        serial->setStopBits(stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
+}
+
+bool ComPort::isOpen() const
+{
+    return serial->isOpen();
+}
+
+QString ComPort::portName() const
+{
+    return QStringLiteral("COM%1").arg(number);
+}
+
+QString ComPort::devicePath() const
+{
+    return device;
+}
+
+void ComPort::open()
+{
+    if (isOpen())
+        return;
+    const QString path = SerialPortMap::devicePath(number);
+    if (path.isEmpty())
+        throw PortOpenError(portName(), QString(), PortOpenError::Reason::NotListed, QString());
+    device = path;
+
+    serial->setPortName(path);
+    serial->setBaudRate(baudRate);
+    serial->setDataBits(QSerialPort::DataBits(bits));
+    serial->setStopBits(stops == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
+    serial->setParity(QSerialPort::NoParity);
+    serial->setFlowControl(QSerialPort::NoFlowControl);
+    if (!serial->open(QIODevice::ReadWrite)) {
+        const QSerialPort::SerialPortError error = serial->error();
+        throw PortOpenError(portName(), path, reasonOf(error, path), serial->errorString());
+    }
+    // A pseudo-terminal has no modem lines and refuses both; that is no reason to fail.
+    serial->setDataTerminalReady(true);
+    serial->setRequestToSend(true);
+
+    dispatcher->portOpened();
+    emit opened();
+}
+
+void ComPort::close()
+{
+    if (!isOpen())
+        return;
+    closeDevice();
+    emit closed();
+}
+
+void ComPort::closeDevice()
+{
+    dispatcher->portClosed();
+    if (serial->isOpen())
+        serial->close();
+}
+
+void ComPort::output(const QByteArray& bytes)
+{
+    if (!isOpen())
+        throw PortNotOpenError(portName());
+    if (bytes.isEmpty())
+        return;
+    // QSerialPort keeps the whole string in its own buffer and writes it out from the event
+    // loop as the device takes it.
+    serial->write(bytes);
+    emit bytesQueued(bytes.size());
+}
+
+int ComPort::handle() const
+{
+    return isOpen() ? int(serial->handle()) : -1;
+}
+
+qint64 ComPort::bytesToWrite() const
+{
+    return isOpen() ? serial->bytesToWrite() : 0;
+}
+
+PacketDispatcher* ComPort::packetDispatcher() const
+{
+    return dispatcher;
+}
+
+void ComPort::readIncoming()
+{
+    const QByteArray bytes = serial->readAll();
+    if (bytes.isEmpty())
+        return;
+    const QPointer<ComPort> alive(this);
+    runGuarded([&] { emit bytesArrived(bytes.size()); });
+    if (alive)
+        dispatcher->receive(bytes);
+}
+
+void ComPort::handleError(QSerialPort::SerialPortError error)
+{
+    if (!isFatal(error) || !serial->isOpen())
+        return;
+    const QString reason = lossReason(error, portName(), device);
+    closeDevice();
+    const QPointer<ComPort> alive(this);
+    runGuarded([&] { emit closed(); });
+    if (alive)
+        runGuarded([&] { emit portLost(reason); });
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/serial/PacketMatcher.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <map>
+
+class DataPacket;
+
+// Runs the packet matchers of one port on the GUI thread: stamps the bytes the port read with
+// the time, hands each packet and time-out to its DataPacket, and wakes up for a time-out when
+// no further bytes come.
+//
+// Events are delivered from the event loop, never from inside the port's read notification: a
+// handler may then run a nested event loop and still receive the bytes that arrive meanwhile.
+// Handlers may also close the port, switch matchers, or delete a DataPacket; the events are
+// pulled one at a time, so every event is delivered once and in the order of the bytes.
+class PacketDispatcher : public QObject
+{
+    Q_OBJECT
+public:
+    explicit PacketDispatcher(QObject* parent = nullptr);
+
+    int attach(DataPacket* packet);
+    void detach(int id);
+    PacketMatcher& matcher();
+
+    void portOpened();
+    void portClosed();
+    void receive(const QByteArray& bytes);
+
+private:
+    void scheduleDelivery();
+    void deliverPending();
+    void updateDeadlineTimer();
+    qint64 now() const;
+
+    PacketMatcher matchers;
+    std::map<int, QPointer<DataPacket>> packets;
+    QElapsedTimer clock;
+    QTimer deadlineTimer;
+    bool deliveryScheduled = false;
+};

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <deque>
+#include <optional>
+#include <vector>
+
+// Picks packets out of the byte stream of one serial port for a set of matchers.
+//
+// A matcher is armed while the port is open and the matcher is enabled; arming takes the start
+// string of that moment. An armed matcher looks for its start string anywhere in the stream.
+// The first matcher (in the order they were added) whose start string completes takes the
+// frame: it alone sees the following bytes until its end string arrives, then it hands over the
+// bytes strictly between start and end and arms itself again, while the other matchers begin
+// their search afresh after the frame. A matcher with a time-out that has not seen its end
+// string that long after its start string completed drops what it collected, switches itself
+// off and reports the time-out; it stays off until it is enabled again.
+//
+// The class knows nothing of clocks or event loops: the caller stamps incoming bytes with the
+// time in milliseconds and pulls events one at a time with next(). Bytes are only examined
+// while next() runs, so whatever the caller does in reaction to one event (disable a matcher,
+// change a start string, close the port) already holds for the bytes behind it.
+class PacketMatcher
+{
+public:
+    // A frame larger than this is not a frame of this protocol but noise or a lost end byte: it
+    // is dropped and the matcher that collected it looks for its start string afresh.
+    static constexpr qsizetype MaximumPacketSize = 4096;
+
+    struct Event
+    {
+        enum class Kind { Packet, Timeout };
+        Kind kind;
+        int matcher;
+        QByteArray data; // Packet: the bytes strictly between start and end string
+    };
+
+    // Adds a matcher (enabled, no start or end string, no time-out) behind the existing ones
+    // and returns its id.
+    int addMatcher();
+    void removeMatcher(int id);
+
+    void setStartString(int id, const QByteArray& bytes); // in force from the next arming
+    QByteArray startString(int id) const;
+    void setEndString(int id, const QByteArray& bytes);   // empty: the frame never ends
+    QByteArray endString(int id) const;
+    void setTimeout(int id, int milliseconds);            // 0: none
+    int timeout(int id) const;
+    void setEnabled(int id, bool on);
+    bool isEnabled(int id) const;
+    bool isArmed(int id) const;
+
+    // The port opened: every enabled matcher is armed. Closing disarms them all, drops any
+    // partial frame and unread bytes, and leaves each matcher's enabled state alone.
+    void open();
+    void close();
+    bool isOpen() const;
+
+    // Queues bytes that arrived at time now (ignored while closed).
+    void feed(const QByteArray& bytes, qint64 now);
+    // The next packet or time-out, examining queued bytes as far as needed; nothing when the
+    // queued bytes are used up and no time-out has expired by now.
+    std::optional<Event> next(qint64 now);
+    // When the frame being collected times out, if one is being collected under a time-out.
+    std::optional<qint64> deadline() const;
+    bool hasPendingInput() const;
+
+private:
+    struct Matcher
+    {
+        int id = 0;
+        QByteArray startString;
+        QByteArray endString;
+        int timeout = 0;
+        bool enabled = true;
+        bool armed = false;
+        bool rearmDue = false; // a packet was handed over; arms again before the next byte
+        QByteArray armedStart;
+        std::vector<int> fallback; // prefix function of armedStart, for overlapping prefixes
+        int progress = 0;          // length of armedStart matched so far
+    };
+
+    struct Chunk
+    {
+        QByteArray bytes;
+        qint64 arrival = 0;
+        qsizetype position = 0;
+    };
+
+    Matcher& matcher(int id);
+    const Matcher& matcher(int id) const;
+    void arm(Matcher& m);
+    void disarm(Matcher& m);
+    void applyDueRearms();
+    void restartSearches();
+    std::optional<Event> consume(char byte, qint64 arrival);
+    std::optional<Event> collect(char byte);
+    void search(char byte, qint64 arrival);
+    Event expire();
+
+    std::vector<Matcher> matchers;
+    int nextId = 1;
+    bool portOpen = false;
+
+    std::deque<Chunk> input;
+
+    int collector = 0; // id of the matcher taking the current frame, 0 when none
+    QByteArray collected;
+    std::optional<qint64> collectDeadline;
+};

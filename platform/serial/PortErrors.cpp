@@ -1,0 +1,62 @@
+#include "platform/serial/PortErrors.h"
+
+namespace {
+
+QString describe(const QString& portName, const QString& devicePath,
+                 PortOpenError::Reason reason, const QString& systemReason)
+{
+    if (reason == PortOpenError::Reason::NotListed)
+        return QStringLiteral("Cannot open %1: no serial device is listed under that name")
+            .arg(portName);
+    if (reason == PortOpenError::Reason::InUse)
+        return QStringLiteral("Cannot open %1 (%2): the device is in use by another program")
+            .arg(portName, devicePath);
+    return QStringLiteral("Cannot open %1 (%2): %3").arg(portName, devicePath, systemReason);
+}
+
+} // namespace
+
+PortOpenError::PortOpenError(const QString& portName, const QString& devicePath, Reason reason,
+                             const QString& systemReason)
+    : Error(describe(portName, devicePath, reason, systemReason))
+    , why(reason)
+    , port(portName)
+    , device(devicePath)
+    , system(systemReason)
+{
+}
+
+PortOpenError::Reason PortOpenError::reason() const
+{
+    return why;
+}
+
+bool PortOpenError::isPermissionDenied() const
+{
+    return why == Reason::PermissionDenied;
+}
+
+QString PortOpenError::portName() const
+{
+    return port;
+}
+
+QString PortOpenError::devicePath() const
+{
+    return device;
+}
+
+QString PortOpenError::systemReason() const
+{
+    return system;
+}
+
+PortNotOpenError::PortNotOpenError(const QString& portName)
+    : Error(QStringLiteral("%1 is not open").arg(portName))
+{
+}
+
+PortSettingError::PortSettingError(const QString& message)
+    : Error(message)
+{
+}
