@@ -1,0 +1,84 @@
+#include "tests/unit/virtual-r7000/ControllerLine.h"
+#include "tests/unit/virtual-r7000/RadioProcess.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <optional>
+
+// A third-party controller against the virtual receiver: Hamlib's rigctl with its IC-R7000
+// model (3040). rigctl speaks from controller address E0, probes commands the receiver does
+// not have, and waits for an FB after a set command, so the receiver runs with --ack.
+class tst_VirtualR7000Rigctl : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void readsAndSetsTheFrequency();
+    void seesTheFrontPanelTuning();
+
+private:
+    // rigctl's standard output for one command, trimmed; nullopt when rigctl failed.
+    std::optional<QString> rigctl(const QString& device, const QStringList& command);
+    // The frequency the receiver reports to a controller of our own.
+    QByteArray frequencyData(const QString& device);
+
+    QString m_rigctl;
+};
+
+void tst_VirtualR7000Rigctl::initTestCase()
+{
+    m_rigctl = QStandardPaths::findExecutable(QStringLiteral("rigctl"));
+    if (m_rigctl.isEmpty())
+        QSKIP("rigctl is not on PATH (Debian package libhamlib-utils)");
+}
+
+std::optional<QString> tst_VirtualR7000Rigctl::rigctl(const QString& device,
+                                                      const QStringList& command)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(m_rigctl, QStringList{"-m", "3040", "-r", device, "-s", "9600"} + command);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0) {
+        process.kill();
+        process.waitForFinished();
+        return std::nullopt;
+    }
+    return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+}
+
+QByteArray tst_VirtualR7000Rigctl::frequencyData(const QString& device)
+{
+    ControllerLine line;
+    if (!line.open(device, 9600) || !line.write(QByteArray::fromHex("FEFE080103FD")))
+        return QByteArray();
+    const QByteArray answer = line.read(17, 5000);
+    // After the echo of our request: FE FE 01 08 03, five data bytes, FD.
+    return answer.size() == 17 ? answer.mid(11, 5) : QByteArray();
+}
+
+void tst_VirtualR7000Rigctl::readsAndSetsTheFrequency()
+{
+    RadioProcess radio;
+    QVERIFY(radio.start({QStringLiteral("--ack")}));
+
+    QCOMPARE(rigctl(radio.devicePath(), {"f"}), QStringLiteral("145000000"));
+    QCOMPARE(rigctl(radio.devicePath(), {"F", "145500000"}), QString());
+    QCOMPARE(frequencyData(radio.devicePath()), QByteArray::fromHex("0000504501"));
+    QCOMPARE(rigctl(radio.devicePath(), {"f"}), QStringLiteral("145500000"));
+}
+
+void tst_VirtualR7000Rigctl::seesTheFrontPanelTuning()
+{
+    RadioProcess radio;
+    QVERIFY(radio.start({QStringLiteral("--ack")}));
+
+    radio.command(QStringLiteral("tune 433920000"));
+    QCOMPARE(rigctl(radio.devicePath(), {"f"}), QStringLiteral("433920000"));
+}
+
+QTEST_MAIN(tst_VirtualR7000Rigctl)
+#include "tst_VirtualR7000Rigctl.moc"
