@@ -31,35 +31,28 @@ std::optional<QString> readQuoted(QStringView text, qsizetype& pos)
     QString result;
     ++pos;
     while (pos < text.size()) {
-        const QChar c = text[pos++];
-        if (c == u'"')
+        // Plain runs are copied whole: a long string is one append, not one per character.
+        qsizetype end = pos;
+        while (end < text.size() && text[end] != u'"' && text[end] != u'\\')
+            ++end;
+        result += text.mid(pos, end - pos);
+        pos = end;
+        if (pos >= text.size())
+            break;
+        if (text[pos++] == u'"')
             return result;
-        if (c == u'\\') {
-            if (pos >= text.size())
-                return std::nullopt;
-            const QChar escaped = text[pos++];
-            if (escaped != u'\\' && escaped != u'"')
-                return std::nullopt;
-            result += escaped;
-        } else {
-            result += c;
-        }
+        if (pos >= text.size() || (text[pos] != u'\\' && text[pos] != u'"'))
+            return std::nullopt;
+        result += text[pos++];
     }
     return std::nullopt;
 }
 
-QString quoted(const QString& text)
+QString quoted(QString text)
 {
-    QString result;
-    result.reserve(text.size() + 2);
-    result += u'"';
-    for (QChar c : text) {
-        if (c == u'\\' || c == u'"')
-            result += u'\\';
-        result += c;
-    }
-    result += u'"';
-    return result;
+    text.replace(u'\\', QLatin1String("\\\\"));
+    text.replace(u'"', QLatin1String("\\\""));
+    return u'"' + text + u'"';
 }
 
 // "hex:" or "hex(N):" followed by comma-separated byte pairs, continuation breaks removed.

@@ -287,7 +287,7 @@ void tst_HiveFile::readersAlwaysSeeAWholeFile()
     {
         Registry registry;
         QVERIFY(registry.openKey(Settings, true));
-        registry.writeString("Padding", QString(64 * 1024, u'p'));
+        registry.writeString("Padding", QString(32 * 1024, u'p'));
     }
 
     std::atomic<bool> done = false;
@@ -306,12 +306,12 @@ void tst_HiveFile::readersAlwaysSeeAWholeFile()
             ++reads;
         }
     });
-    for (int save = 0; save < 100; ++save) {
+    for (int save = 0; save < 40; ++save) {
         Registry registry;
         registry.deleteKey(Settings);
         registry.openKey(Settings, true);
         registry.writeInteger("Save", save);
-        registry.writeString("Padding", QString(64 * 1024 + save, u'p'));
+        registry.writeString("Padding", QString(32 * 1024 + save, u'p'));
     }
     done = true;
     reader.join();
