@@ -1,5 +1,7 @@
 #include "platform/registry/Hive.h"
 
+#include "platform/registry/HiveText.h"
+
 namespace {
 
 // Sorting by this separator (below every printable character) keeps a key's subkeys right after
@@ -26,6 +28,21 @@ qsizetype Hive::Key::indexOf(const QString& name) const
 bool Hive::sameName(const QString& a, const QString& b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+bool Hive::isValidPath(const QString& path)
+{
+    constexpr qsizetype MaxComponentLength = 255;
+    constexpr qsizetype MaxDepth = 512;
+    if (path.isEmpty())
+        return true;
+    if (path.count(QLatin1Char('\\')) >= MaxDepth || !isStorableText(path))
+        return false;
+    for (QStringView component : QStringView(path).split(u'\\')) {
+        if (component.isEmpty() || component.size() > MaxComponentLength)
+            return false;
+    }
+    return true;
 }
 
 QString Hive::mapIndex(const QString& path)

@@ -118,15 +118,13 @@ private:
         if (!line.endsWith(u']') || line.size() < 2)
             return false;
         const QStringView inner = line.mid(1, line.size() - 2);
-        const QList<QStringView> components = inner.split(u'\\');
-        if (components.first().compare(m_rootName, Qt::CaseInsensitive) != 0)
+        const qsizetype separator = inner.indexOf(u'\\');
+        const QStringView root = separator < 0 ? inner : inner.left(separator);
+        if (root.compare(m_rootName, Qt::CaseInsensitive) != 0)
             return false;
-        for (QStringView component : components) {
-            if (component.isEmpty())
-                return false;
-        }
-        const qsizetype rootLength = components.first().size();
-        m_currentKey = inner.size() > rootLength ? inner.mid(rootLength + 1).toString() : QString();
+        m_currentKey = separator < 0 ? QString() : inner.mid(separator + 1).toString();
+        if (m_currentKey.isEmpty() != (separator < 0) || !Hive::isValidPath(m_currentKey))
+            return false;
         m_hive.createKey(m_currentKey);
         m_inSection = true;
         return true;

@@ -47,15 +47,11 @@ std::optional<QString> Registry::resolve(const QString& key) const
     QString relative = absolute ? key.mid(1) : key;
     if (relative.endsWith(QLatin1Char('\\')))
         relative.chop(1);
-    if (!isStorableText(relative))
-        return std::nullopt;
-    if (!relative.isEmpty() && relative.split(QLatin1Char('\\')).contains(QString()))
-        return std::nullopt;
-
     const QString base = absolute || !m_openPath ? QString() : *m_openPath;
-    if (base.isEmpty())
-        return relative;
-    return relative.isEmpty() ? base : base + QLatin1Char('\\') + relative;
+    const QString path = base.isEmpty() || relative.isEmpty() ? base + relative : base + QLatin1Char('\\') + relative;
+    if (!Hive::isValidPath(path))
+        return std::nullopt;
+    return path;
 }
 
 const Hive::Key* Registry::openKeyData() const

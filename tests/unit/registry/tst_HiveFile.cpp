@@ -162,6 +162,10 @@ void tst_HiveFile::unparsableFiles_data()
     QTest::newRow("continuation cut off") << settingsHead + "\"Blob\"=hex:00,01,\\\n";
     QTest::newRow("no header") << QByteArray(Valid).mid(10);
     QTest::newRow("one huge line") << settingsHead + "\"Port\"=\"" + QByteArray(2 * 1024 * 1024, 'x') + "\n";
+    QTest::newRow("key nested beyond any real depth")
+        << "REGEDIT4\n[HKEY_CURRENT_USER" + QByteArray("\\k").repeated(400000) + "]\n";
+    QTest::newRow("key name longer than any real one")
+        << "REGEDIT4\n[HKEY_CURRENT_USER\\" + QByteArray(256, 'k') + "]\n";
     QTest::newRow("larger than any hive") << settingsHead + QByteArray(9 * 1024 * 1024, '\n');
 }
 
