@@ -96,7 +96,9 @@ void TfrmReceiver::FinishOpening()
     sbReceiverPanel3->setText(QStringLiteral("Searching For about 1/2 second."));
 
     QueryFrequency();
-    if (!WaitForFrequency()) {
+    // The port may have gone during the first wait (lost, or the window closing).
+    const bool found = pdComPort->isOpen() && WaitForFrequency();
+    if (!found) {
         CloseRadio();
         ledOpFreq->setText(QStringLiteral("NoReceiver"));
         sbReceiverPanel3->setText(QStringLiteral("Rcvr not found chk power & port settings"));

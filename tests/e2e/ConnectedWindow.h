@@ -1,0 +1,33 @@
+#pragma once
+
+#include "receiver/TfrmReceiver.h"
+#include "tests/fixtures/MessageRecorder.h"
+#include "tests/fixtures/ReceiverProbe.h"
+#include "tests/fixtures/VirtualRadio.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QFile>
+
+#include <memory>
+
+// A receiver window whose port list shows the virtual radio's port, selected; the hives start
+// of the user's settings start empty for every window.
+struct RadioAndWindow {
+    RadioAndWindow()
+    {
+        QFile::remove(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/vexar/HKEY_CURRENT_USER.reg"));
+        window = std::make_unique<TfrmReceiver>();
+        probe = std::make_unique<ReceiverProbe>(*window);
+        auto* ports = probe->control<QComboBox>("comboPort");
+        ports->setCurrentIndex(ports->findText(line.portName()));
+    }
+
+    // The operator flicks the switch; the search runs inside the click.
+    void flickSwitch() { probe->control<QAbstractButton>("swOpen")->click(); }
+
+    MessageRecorder recorder;
+    VirtualRadio line;
+    std::unique_ptr<TfrmReceiver> window;
+    std::unique_ptr<ReceiverProbe> probe;
+};
