@@ -10,9 +10,9 @@ namespace Style = WidgetStyle::Display;
 DotMatrixDisplay::DotMatrixDisplay(QWidget* parent)
     : QFrame(parent)
 {
-    // Drawn by QFrame itself rather than the style, so the bevel looks the same under every style.
+    // A 2-pixel bevel drawn by QFrame itself rather than the style, so it looks the same under
+    // every style.
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
-    setLineWidth(Style::BevelWidth);
     // The cached pixmap covers the whole contents, so Qt need not clear the background first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

@@ -86,8 +86,8 @@ void RadioGroup::rebuildButtons()
 {
     for (QRadioButton* button : std::as_const(m_buttons)) {
         m_group->removeButton(button);
-        // Taken out of the group at once, so the children are the current items in order; deleted
-        // later, because this may run from one of the buttons' own signals.
+        // Detached at once, so that the children are the current items in order; deleted later,
+        // because this may run inside one of the buttons' own signals.
         button->hide();
         button->setParent(nullptr);
         button->deleteLater();

@@ -20,7 +20,6 @@ inline constexpr int DesignedHeight = 40;
 inline constexpr int DotSize = 2;
 inline constexpr int DotGap = 1;
 inline constexpr int DotPitch = DotSize + DotGap;
-inline constexpr int BevelWidth = 2;
 // Character cells are 5 dots wide with one dark column between them, and start one dot in from
 // the top and left edges so that no dot touches the bevel.
 inline constexpr int CharacterGapDots = 1;
