@@ -73,6 +73,8 @@ void connectFrontPanel(LineReader& input, FrontPanel& panel)
         const QString problem = panel.execute(line);
         if (!problem.isEmpty())
             logEvent(QStringLiteral("panel: %1").arg(problem));
+        else if (!line.trimmed().isEmpty())
+            logEvent(QStringLiteral("panel: %1").arg(line.simplified()));
     });
     QObject::connect(&input, &LineReader::finished, [] {
         logEvent(QStringLiteral("panel: end of input, no more commands (quit with a signal)"));
