@@ -55,7 +55,12 @@ const PacketMatcher::Matcher& PacketMatcher::matcher(int id) const
 
 void PacketMatcher::setStartString(int id, const QByteArray& bytes)
 {
-    matcher(id).startString = bytes;
+    Matcher& m = matcher(id);
+    m.startString = bytes;
+    // Armed without a start string, a matcher can find nothing; one just added to an open port
+    // is in that state, and takes its first start string at once rather than at the next arming.
+    if (m.armed && m.armedStart.isEmpty())
+        arm(m);
 }
 
 QByteArray PacketMatcher::startString(int id) const

@@ -41,7 +41,8 @@ public:
     int addMatcher();
     void removeMatcher(int id);
 
-    void setStartString(int id, const QByteArray& bytes); // in force from the next arming
+    // In force from the next arming, or at once for an armed matcher that had none.
+    void setStartString(int id, const QByteArray& bytes);
     QByteArray startString(int id) const;
     void setEndString(int id, const QByteArray& bytes);   // empty: the frame never ends
     QByteArray endString(int id) const;

@@ -323,6 +323,17 @@ void tst_PacketMatcher::startStringIsTakenWhenArmed()
     while (auto e = matcher.next(0))
         data << QString::fromLatin1(e->data.toHex());
     QCOMPARE(data, (QStringList{"04", "05"}));
+
+    // A matcher added while the port is open is armed with no start string: its first one
+    // holds at once.
+    const int late = matcher.addMatcher();
+    QVERIFY(matcher.isArmed(late));
+    matcher.setStartString(late, hex("FEFE010803"));
+    matcher.setEndString(late, hex("FD"));
+    matcher.feed(hex("FEFE010803 06 FD"), 0);
+    event = matcher.next(0);
+    QVERIFY(event);
+    QCOMPARE(event->matcher, late);
 }
 
 void tst_PacketMatcher::closingDisarmsAndKeepsEnabled()
