@@ -5,6 +5,7 @@ VEXAR_PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libxkbcommon-dev
     fonts-dejavu-core xvfb xauth imagemagick
+    libhamlib-utils
 )
 
 ensure_packages() {
