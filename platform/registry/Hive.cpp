@@ -1,7 +1,5 @@
 #include "platform/registry/Hive.h"
 
-#include "platform/registry/HiveText.h"
-
 namespace {
 
 // Sorting by this separator (below every printable character) keeps a key's subkeys right after
@@ -36,10 +34,16 @@ bool Hive::isValidPath(const QString& path)
     constexpr qsizetype MaxDepth = 512;
     if (path.isEmpty())
         return true;
-    if (path.count(QLatin1Char('\\')) >= MaxDepth || !isStorableText(path))
+    if (path.count(QLatin1Char('\\')) >= MaxDepth)
         return false;
     for (QStringView component : QStringView(path).split(u'\\')) {
         if (component.isEmpty() || component.size() > MaxComponentLength)
+            return false;
+    }
+    // Control characters have no place in a key name, and one of them separates components in
+    // the key index.
+    for (QChar c : path) {
+        if (c.unicode() < 0x20)
             return false;
     }
     return true;

@@ -42,8 +42,8 @@ public:
     // True when a and b name the same thing under the registry's comparison.
     static bool sameName(const QString& a, const QString& b);
 
-    // Whether path can name a key: components that are not empty, hold no line break, are at
-    // most 255 characters long and at most 512 deep (the limits of the system registries, and
+    // Whether path can name a key: components that are not empty, hold no control character,
+    // are at most 255 characters long and at most 512 deep (the limits of the system registries, and
     // a bound that keeps a hostile file from costing quadratic time). "" is the root.
     static bool isValidPath(const QString& path);
 

@@ -26,7 +26,6 @@ void Registry::setRootKey(RootKey root)
 {
     closeKey();
     m_root = root;
-    m_view.reset();
 }
 
 QString Registry::currentPath() const

@@ -14,8 +14,9 @@
 //
 // Key paths starting with "\" are absolute ("\SOFTWARE\Vexar"); others are relative to the open
 // key, or to the root when none is open. The object reads its root's hive when first used and
-// keeps that view; its own changes show in the view at once but reach the disk only when the key
-// is closed (closeKey, setRootKey, destruction), all of them in one atomic save. So a program
+// keeps that view until the key is closed; its own changes show in the view at once but reach
+// the disk only when the key is closed (closeKey, setRootKey, destruction), all of them in one
+// atomic save. So a program
 // that dies between deleting a key and writing its new values leaves the old key on disk.
 class Registry
 {

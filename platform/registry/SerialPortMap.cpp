@@ -20,7 +20,8 @@ QString portName(int number)
     return QStringLiteral("COM%1").arg(number);
 }
 
-// The numbers of the map's entries as it stands, entries of other types ignored.
+// The map and the remembered numbers inside a hive being changed; values that are not of the
+// type the map writes count as absent.
 class PortTable
 {
 public:

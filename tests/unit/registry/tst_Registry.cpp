@@ -130,6 +130,9 @@ void tst_Registry::operations_data()
         << "yes \\SOFTWARE\\ORVA Net\\Receiver\\R7000";
     QTest::newRow("empty path component is no key")
         << Operation([](Registry& r) { return yesNo(r.keyExists("\\SOFTWARE\\\\Other")); }) << "no";
+    QTest::newRow("control character in a key name")
+        << Operation([](Registry& r) { return yesNo(r.openKey(QStringLiteral("\\SOFTWARE\\A") + QChar(1) + "B", true)); })
+        << "no";
     QTest::newRow("missing key does not open without create")
         << inSettings([](Registry& r) { return steps({yesNo(r.openKey("\\SOFTWARE\\Nope", false)), r.currentPath()}); })
         << "no " + Settings;
