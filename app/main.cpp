@@ -1,3 +1,4 @@
+#include "platform/application/Guard.h"
 #include "platform/registry/SerialPortMap.h"
 #include "receiver/TfrmReceiver.h"
 
@@ -11,7 +12,8 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("vexar"));
 
     // The window reads the port list from the map, so it must be up to date first.
-    SerialPortMap::refresh();
+    // A map that cannot be saved leaves the ports listed last time; that is no reason not to start.
+    runGuarded([] { SerialPortMap::refresh(); });
 
     TfrmReceiver frmReceiver;
     frmReceiver.show();
