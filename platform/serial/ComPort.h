@@ -36,7 +36,7 @@ public:
 
     bool isOpen() const;
     QString portName() const; // "COM4" for number 4
-    // The open device's path, or the one it had when it was last open.
+    // The device path of the latest opening, whether it succeeded or not.
     QString devicePath() const;
 
     // Opens the device listed for the number held; throws PortOpenError, leaving the port

@@ -22,8 +22,6 @@ struct ErrorCounts
 {
     quint64 lineErrors = 0; // framing, overrun, parity and buffer overrun errors together
     quint64 breaks = 0;
-
-    bool operator==(const ErrorCounts&) const = default;
 };
 
 std::optional<ModemLines> modemLines(int descriptor);

@@ -63,29 +63,14 @@ void PacketMatcher::setStartString(int id, const QByteArray& bytes)
         arm(m);
 }
 
-QByteArray PacketMatcher::startString(int id) const
-{
-    return matcher(id).startString;
-}
-
 void PacketMatcher::setEndString(int id, const QByteArray& bytes)
 {
     matcher(id).endString = bytes;
 }
 
-QByteArray PacketMatcher::endString(int id) const
-{
-    return matcher(id).endString;
-}
-
 void PacketMatcher::setTimeout(int id, int milliseconds)
 {
     matcher(id).timeout = std::max(0, milliseconds);
-}
-
-int PacketMatcher::timeout(int id) const
-{
-    return matcher(id).timeout;
 }
 
 void PacketMatcher::setEnabled(int id, bool on)
@@ -128,11 +113,6 @@ void PacketMatcher::close()
     for (Matcher& m : matchers)
         disarm(m);
     input.clear();
-}
-
-bool PacketMatcher::isOpen() const
-{
-    return portOpen;
 }
 
 void PacketMatcher::arm(Matcher& m)
@@ -179,11 +159,6 @@ void PacketMatcher::feed(const QByteArray& bytes, qint64 now)
     if (!portOpen || bytes.isEmpty())
         return;
     input.push_back(Chunk{bytes, now, 0});
-}
-
-bool PacketMatcher::hasPendingInput() const
-{
-    return !input.empty();
 }
 
 std::optional<qint64> PacketMatcher::deadline() const

@@ -43,11 +43,8 @@ public:
 
     // In force from the next arming, or at once for an armed matcher that had none.
     void setStartString(int id, const QByteArray& bytes);
-    QByteArray startString(int id) const;
-    void setEndString(int id, const QByteArray& bytes);   // empty: the frame never ends
-    QByteArray endString(int id) const;
+    void setEndString(int id, const QByteArray& bytes);   // empty: frames never end
     void setTimeout(int id, int milliseconds);            // 0: none
-    int timeout(int id) const;
     void setEnabled(int id, bool on);
     bool isEnabled(int id) const;
     bool isArmed(int id) const;
@@ -56,7 +53,6 @@ public:
     // partial frame and unread bytes, and leaves each matcher's enabled state alone.
     void open();
     void close();
-    bool isOpen() const;
 
     // Queues bytes that arrived at time now (ignored while closed).
     void feed(const QByteArray& bytes, qint64 now);
@@ -65,7 +61,6 @@ public:
     std::optional<Event> next(qint64 now);
     // When the frame being collected times out, if one is being collected under a time-out.
     std::optional<qint64> deadline() const;
-    bool hasPendingInput() const;
 
 private:
     struct Matcher

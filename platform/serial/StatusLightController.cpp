@@ -13,21 +13,21 @@ std::size_t indexOf(StatusLightController::Light which)
 
 } // namespace
 
-StatusLightController::StatusLightController(ComPort* port, QObject* parent)
+StatusLightController::StatusLightController(ComPort* boundPort, QObject* parent)
     : QObject(parent)
-    , port(port)
+    , port(boundPort)
 {
     clock.start();
     pollTimer.setInterval(PollInterval);
     connect(&pollTimer, &QTimer::timeout, this, &StatusLightController::poll);
-    if (port) {
-        connect(port, &ComPort::opened, this, [this] {
+    if (boundPort) {
+        connect(boundPort, &ComPort::opened, this, [this] {
             if (monitoring)
                 start();
         });
-        connect(port, &ComPort::closed, this, &StatusLightController::stop);
-        connect(port, &ComPort::bytesQueued, this, &StatusLightController::transmitted);
-        connect(port, &ComPort::bytesArrived, this, &StatusLightController::received);
+        connect(boundPort, &ComPort::closed, this, &StatusLightController::stop);
+        connect(boundPort, &ComPort::bytesQueued, this, &StatusLightController::transmitted);
+        connect(boundPort, &ComPort::bytesArrived, this, &StatusLightController::received);
     }
 }
 
@@ -67,6 +67,7 @@ void StatusLightController::start()
     allOut();
     // Errors counted before monitoring began are not news.
     lastCounts = LineState::errorCounts(port->handle());
+    lineKnown = LineState::modemLines(port->handle()).has_value();
     showLines();
     pollTimer.start();
 }
@@ -87,6 +88,12 @@ void StatusLightController::poll()
     showLines();
     showActivity();
     showAlarms();
+    // A device without modem lines or error counters (a pseudo-terminal) has nothing to watch
+    // between bursts of traffic: the next byte sent or received wakes the lights again.
+    const bool busy = lit[indexOf(Light::TXD)] || lit[indexOf(Light::RXD)]
+        || lit[indexOf(Light::Error)] || lit[indexOf(Light::Break)];
+    if (!lineKnown && !lastCounts && !busy)
+        pollTimer.stop();
 }
 
 void StatusLightController::showLines()
@@ -137,6 +144,8 @@ void StatusLightController::transmitted()
         return;
     transmittedAt = now();
     setLit(Light::TXD, true);
+    if (!pollTimer.isActive())
+        pollTimer.start();
 }
 
 void StatusLightController::received()
@@ -145,6 +154,8 @@ void StatusLightController::received()
         return;
     receivedAt = now();
     setLit(Light::RXD, true);
+    if (!pollTimer.isActive())
+        pollTimer.start();
 }
 
 void StatusLightController::setLit(Light which, bool on)

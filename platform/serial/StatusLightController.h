@@ -32,7 +32,7 @@ public:
     static constexpr int ActivityMinimum = 50; // ms TXD and RXD stay lit at least
     static constexpr int AlarmDuration = 500;  // ms Error and Break stay lit after a change
 
-    explicit StatusLightController(ComPort* port, QObject* parent = nullptr);
+    explicit StatusLightController(ComPort* boundPort, QObject* parent = nullptr);
 
     void setLight(Light which, QObject* light);
     QObject* light(Light which) const;
@@ -68,5 +68,6 @@ private:
     qint64 receivedAt = 0;
     qint64 errorAt = 0;
     qint64 breakAt = 0;
-    std::optional<LineState::ErrorCounts> lastCounts;
+    std::optional<LineState::ErrorCounts> lastCounts; // none where the device keeps none
+    bool lineKnown = false;                           // the device has modem lines
 };
