@@ -1,0 +1,4 @@
+#pragma once
+
+// The ELF section in which the build embeds the executable's version-information block.
+inline constexpr char VersionSectionName[] = ".vexar.version";
