@@ -1,6 +1,7 @@
 #include "receiver/TfrmReceiver.h"
 
 #include "link/CivFrame.h"
+#include "platform/application/FontSubstitutes.h"
 #include "platform/application/Guard.h"
 #include "platform/registry/Registry.h"
 #include "platform/serial/ComPort.h"
@@ -24,7 +25,13 @@ constexpr int BroadcastMatcherTimeoutMs = 5 * TickMs;
 TfrmReceiver::TfrmReceiver(QWidget* parent)
     : QMainWindow(parent)
 {
+    installFontSubstitutes();
     setupUi(this);
+    // A fixed border with system menu and minimise only.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+    mnuSimulation->setDefaultAction(mnuSimOff);
+    mnuHelp->setDefaultAction(mnuHints);
     createComponents();
     connectHandlers();
     runGuarded([this] { FormCreate(); });

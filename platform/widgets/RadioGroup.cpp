@@ -9,6 +9,9 @@ RadioGroup::RadioGroup(QWidget* parent)
     , m_group(new QButtonGroup(this))
     , m_layout(new QGridLayout(this))
 {
+    // Tight margins, as a radio group's items sit close to its frame.
+    m_layout->setContentsMargins(6, 2, 4, 4);
+    m_layout->setSpacing(2);
     // Following the buttons' checks rather than their clicks catches every way a button gets
     // checked (mouse, keyboard, code); a click on the button already checked changes nothing.
     connect(m_group, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
