@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Saves pictures of the receiver window, connected to the virtual receiver, in its large and
+# small views, rendered on a virtual X display: docs/screenshots/vexar-large.png and
+# vexar-small.png.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/setup.sh
+
+ensure_packages
+configure_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build --target test_screenshots
+
+display=:$(( 90 + RANDOM % 9 ))
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null || true' EXIT
+sleep 1
+
+scratch=$(mktemp -d)
+mkdir -m 700 "$scratch/runtime"
+DISPLAY=$display QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$scratch/config" XDG_RUNTIME_DIR="$scratch/runtime" \
+    VEXAR_SCREENSHOT_DIR="$PWD/docs/screenshots" build/tests/window/test_screenshots
+rm -rf "$scratch"
+echo "Saved: docs/screenshots/vexar-large.png docs/screenshots/vexar-small.png"
