@@ -9,6 +9,8 @@
 #include "platform/serial/ComPort.h"
 #include "platform/serial/DataPacket.h"
 
+#include <QScopeGuard>
+
 namespace {
 
 const QString SettingsKey = QStringLiteral("\\SOFTWARE\\ORVA Net\\Receiver\\R7000");

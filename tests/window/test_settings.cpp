@@ -75,6 +75,7 @@ private slots:
     void portList();
     void portChange_data();
     void portChange();
+    void saveErrorIsShownAndWindowCloses();
 };
 
 void TestSettings::init()
@@ -278,6 +279,20 @@ void TestSettings::portChange()
         QCOMPARE(probe.pdComPort()->comNumber(), held);
         QCOMPARE(recorder.errors.size(), 1);
     }
+}
+
+void TestSettings::saveErrorIsShownAndWindowCloses()
+{
+    writeSettings(storedSettings(0, 2, 0, 1, 0, 2, 145'000'000, 1, 0));
+    MessageRecorder recorder;
+    TfrmReceiver window;
+    window.show();
+    // A folder where the hive file should be: the save cannot replace it.
+    QFile::remove(hivePath("HKEY_CURRENT_USER"));
+    QVERIFY(QDir().mkpath(hivePath("HKEY_CURRENT_USER")));
+    QVERIFY(window.close());
+    QVERIFY(!window.isVisible());
+    QCOMPARE(recorder.errors.size(), 1);
 }
 
 QTEST_MAIN(TestSettings)
