@@ -2,6 +2,7 @@
 
 #include "receiver/TfrmReceiver.h"
 
+#include "about/TfrmAbout.h"
 #include "platform/application/HintTracker.h"
 #include "platform/application/Messages.h"
 
@@ -79,4 +80,8 @@ void TfrmReceiver::Help1Click()
 
 void TfrmReceiver::mnuAboutClick()
 {
+    // A new box each time, owned by this window: open boxes stay open beside it, and all of them
+    // go when the window does.
+    auto* frmAbout = new TfrmAbout(this);
+    frmAbout->ShowVersion();
 }
