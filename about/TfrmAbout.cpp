@@ -9,6 +9,7 @@
 #include <QTextDocument>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -114,12 +115,13 @@ void TfrmAbout::FillFromVersionInfo()
 // long lines wrapped; the OK button stays below it and the box grows with them.
 void TfrmAbout::SizeMemoToLines()
 {
+    // Measured on a copy: the memo itself narrows its text for a scroll bar while its lines
+    // overflow it, and would measure more wrapped lines than it shows once it has grown.
     moInfo->ensurePolished();
-    QTextDocument* document = moInfo->document();
-    document->setTextWidth(moInfo->contentsRect().width());
+    const std::unique_ptr<QTextDocument> lines(moInfo->document()->clone());
+    lines->setTextWidth(moInfo->contentsRect().width());
     const int frame = moInfo->height() - moInfo->contentsRect().height();
-    const int needed = int(std::ceil(document->size().height())) + frame;
-
+    const int needed = int(std::ceil(lines->size().height())) + frame;
     moInfo->resize(moInfo->width(), qMax(designedMemoHeight, needed));
     OKButton->move(OKButton->x(), moInfo->geometry().bottom() + 1 + ButtonGap);
     pnlAbout->resize(pnlAbout->width(), qMax(designedPanelHeight, OKButton->geometry().bottom() + 1 + ButtonGap));

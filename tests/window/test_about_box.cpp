@@ -253,8 +253,13 @@ void TestAboutBox::memoShowsEveryLine()
     QVERIFY(probe.panel()->rect().contains(probe.okButton()->geometry()));
     QCOMPARE(box.size(), probe.panel()->size());
     QCOMPARE(box.height() > 300, grows);
-    if (!grows)
+    if (!grows) {
         QCOMPARE(box.size(), QSize(273, 300));
+    } else {
+        // Grown just enough: less than a line to spare.
+        const qreal spare = probe.memo()->viewport()->height() - probe.memo()->document()->size().height();
+        QVERIFY2(spare >= 0 && spare < QFontMetrics(probe.memo()->font()).lineSpacing(), qPrintable(QString::number(spare)));
+    }
 }
 
 void TestAboutBox::okHidesTheBox()
