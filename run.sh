@@ -43,6 +43,11 @@ if [ "$virtual" = 1 ]; then
     echo "Its frames are logged in $log."
 fi
 
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    XDG_RUNTIME_DIR=$(mktemp -d /tmp/vexar-runtime.XXXXXX)
+    export XDG_RUNTIME_DIR
+fi
+
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     display=:$(( 90 + RANDOM % 9 ))
     Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
