@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <ctime>
+
 namespace {
 
 const QByteArray ReadFrequencyAt08 = QByteArray::fromHex("FEFE080103FD");
@@ -105,8 +107,10 @@ void TestRadioConnection::silentRadio()
     QElapsedTimer clock;
     clock.start();
     const qint64 start = rig.line.elapsedMs();
+    const std::clock_t cpuBefore = std::clock();
     rig.flickSwitch();
     const qint64 took = clock.elapsed();
+    const double cpuMs = double(std::clock() - cpuBefore) * 1000 / CLOCKS_PER_SEC;
 
     ReceiverProbe& p = *rig.probe;
     QCOMPARE(p.display(), QStringLiteral("NoReceiver"));
@@ -117,8 +121,9 @@ void TestRadioConnection::silentRadio()
     QVERIFY(p.control<QGroupBox>("gbPort")->isEnabled());
     QVERIFY(!p.control<QGroupBox>("gbFreq")->isEnabled());
     QVERIFY(!p.control<RadioGroup>("rgMode")->isEnabled());
-    // Two waits of half a second each.
+    // Two waits of half a second each, spent asleep in the event loop rather than spinning.
     QVERIFY2(took >= 950 && took < 3000, qPrintable(QString::number(took)));
+    QVERIFY2(cpuMs < took / 2.0, qPrintable(QStringLiteral("%1 ms of CPU in %2 ms").arg(cpuMs).arg(took)));
 
     QTRY_COMPARE(rig.line.framesSent().size(), 3);
     QCOMPARE(hexAll(rig.line.framesSent()), QList<QByteArray>(3, hex(ReadFrequencyAt08)));
