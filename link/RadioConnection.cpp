@@ -71,7 +71,11 @@ void TfrmReceiver::OpenRadio()
     try {
         pdComPort->open();
     } catch (const PortOpenError& error) {
-        Messages::ShowMessage(QStringLiteral("I think this Port is in use!"), error.message());
+        QString detail = error.message();
+        if (error.isPermissionDenied())
+            detail += QStringLiteral("\n\nSerial devices belong to the dialout group: add yourself with "
+                                     "\"sudo usermod -aG dialout $USER\" and log in again.");
+        Messages::ShowMessage(QStringLiteral("I think this Port is in use!"), detail);
         CloseRadio();
         return;
     }
