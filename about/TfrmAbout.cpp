@@ -57,7 +57,7 @@ TfrmAbout::TfrmAbout(QWidget* parent)
     designedPanelHeight = pnlAbout->height();
     // A fixed single border whose title bar holds only the system menu and its close button.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+                   | Qt::WindowCloseButtonHint);
     setFixedSize(pnlAbout->size());
     move(DesignedPosition);
 

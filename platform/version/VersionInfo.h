@@ -29,10 +29,10 @@ public:
     // when the block has no translation table, and when there is no readable block.
     QString stringValue(const QString& name) const;
 
+private:
     // The path that a file name given to setFileName stands for.
     static QString resolvedPath(const QString& name);
 
-private:
     QString m_fileName;
     std::optional<VersionBlock> m_block;
 };
