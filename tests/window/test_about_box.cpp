@@ -190,8 +190,8 @@ void TestAboutBox::filledFromBlock_data()
     overlong[1] = char(0xFF);
     QTest::newRow("block length past its end") << overlong << QStringList() << DesignedLabels;
     QByteArray zeroString = good;
-    // The StringTable's first string follows "StringFileInfo" (at 52 with no fixed part) and the
-    // table's own header and key (24 bytes).
+    // Without a fixed part StringFileInfo starts at 40, its table 36 bytes later and the table's
+    // first string 24 bytes after that.
     zeroString[40 + 36 + 24] = 0;
     zeroString[40 + 36 + 24 + 1] = 0;
     QTest::newRow("string of length zero") << zeroString << QStringList() << DesignedLabels;
