@@ -437,7 +437,7 @@ void TestRadioConnection::windowClosedDuringSearch()
     rig.flickSwitch();
     QVERIFY(!rig.window->isVisible());
     QVERIFY(!rig.probe->pdComPort()->isOpen());
-    QVERIFY(rig.recorder.errors.isEmpty());
+    QVERIFY2(rig.recorder.errors.isEmpty(), qPrintable(rig.recorder.errors.join(QLatin1Char('\n'))));
 
     // The settings were saved on the way out.
     Registry settings(RootKey::CurrentUser);
