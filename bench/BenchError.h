@@ -1,0 +1,10 @@
+#pragma once
+
+#include "platform/application/Errors.h"
+
+// A measurement could not be made (a program would not start, the radio was not found, ...).
+class BenchError : public Error
+{
+public:
+    using Error::Error;
+};

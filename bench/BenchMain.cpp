@@ -1,0 +1,174 @@
+// vexar-bench: measures the program against the limits it should approach; scripts/bench.sh
+// builds and runs it. Prints the table of figures and writes it to the file given by --output.
+
+#include "bench/BenchError.h"
+#include "bench/ProgramLaunch.h"
+#include "bench/Results.h"
+#include "bench/RigctlSession.h"
+#include "bench/Scenarios.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cstdio>
+
+namespace {
+
+void progress(const QString& text)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(text));
+}
+
+QString machineDescription()
+{
+    QString model = QSysInfo::currentCpuArchitecture();
+    QFile cpuinfo(QStringLiteral("/proc/cpuinfo"));
+    if (cpuinfo.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : cpuinfo.readAll().split('\n')) {
+            if (line.startsWith("model name")) {
+                model = QString::fromUtf8(line.mid(line.indexOf(':') + 1)).trimmed();
+                break;
+            }
+        }
+    }
+    return QStringLiteral("%1 (%2 cores), %3").arg(model).arg(QThread::idealThreadCount()).arg(QSysInfo::prettyProductName());
+}
+
+QString sourceCommit()
+{
+    QProcess git;
+    git.start(QStringLiteral("git"), {QStringLiteral("-C"), QStringLiteral(VEXAR_SOURCE_DIR), QStringLiteral("rev-parse"),
+                                      QStringLiteral("--short"), QStringLiteral("HEAD")});
+    if (!git.waitForFinished(10000) || git.exitCode() != 0)
+        return QStringLiteral("unknown");
+    return QString::fromLatin1(git.readAllStandardOutput()).trimmed();
+}
+
+// Settings and runtime folders of the bench's own, for itself and the programs it starts: the
+// operator's settings are never read or touched. Set before the application object exists.
+bool useOwnFolders(const QTemporaryDir& scratch)
+{
+    const QString config = scratch.filePath(QStringLiteral("config"));
+    const QString runtime = scratch.filePath(QStringLiteral("runtime"));
+    if (!QDir().mkpath(config) || !QDir().mkpath(runtime))
+        return false;
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    return true;
+}
+
+template <typename Measure>
+auto repeated(int runs, Measure measure)
+{
+    QList<decltype(measure())> samples;
+    for (int i = 0; i < runs; ++i)
+        samples.append(measure());
+    return samples;
+}
+
+Results measureEverything(int runs, int idleSeconds)
+{
+    Results results;
+    results.when = QDateTime::currentDateTime().toString(Qt::ISODate);
+    results.machine = machineDescription();
+    results.commit = sourceCommit();
+    results.platform = QGuiApplication::platformName();
+
+    for (const int baud : {9600, 1200}) {
+        progress(QStringLiteral("tuning steps at %1 baud").arg(baud));
+        results.roundTrips.append({baud, tuningRoundTrips(baud, false, runs)});
+    }
+    if (!RigctlSession::program().isEmpty()) {
+        for (const int baud : {9600, 1200}) {
+            progress(QStringLiteral("Vexar and rigctl at %1 baud").arg(baud));
+            const Comparison comparison = compareWithRigctl(baud, runs);
+            results.comparisons.append({baud, comparison.oursMs, comparison.rigctlMs});
+        }
+    }
+
+    progress(QStringLiteral("failed searches"));
+    for (const CpuUse& use : repeated(runs, [] { return failedSearch(); })) {
+        results.failedSearchWallMs.append(use.wallMs);
+        results.failedSearchCpuMs.append(use.cpuMs);
+    }
+    progress(QStringLiteral("connected and idle, %1 s a run").arg(idleSeconds));
+    results.idleSeconds = idleSeconds;
+    for (const CpuUse& use : repeated(qMax(3, runs / 3), [&] { return connectedIdle(idleSeconds * 1000); }))
+        results.idleCpuMs.append(use.cpuMs);
+
+    progress(QStringLiteral("starting the program"));
+    QProcess radio;
+    radio.setStandardErrorFile(QProcess::nullDevice());
+    radio.start(QStringLiteral(VIRTUAL_R7000_PROGRAM), {QStringLiteral("--register")});
+    radio.waitForStarted(10000);
+    QString portName;
+    for (int line = 0; line < 2 && radio.waitForReadyRead(10000); ++line) {
+        while (radio.canReadLine())
+            portName = QString::fromLocal8Bit(radio.readLine()).trimmed();
+        if (portName.startsWith(QLatin1String("COM")))
+            break;
+    }
+    if (!portName.startsWith(QLatin1String("COM")))
+        throw BenchError(QStringLiteral("the virtual receiver was not listed as a port"));
+    for (int i = 0; i < qMax(5, runs / 2); ++i) {
+        const ProgramRun run = runProgramWithProbe(QStringLiteral(VEXAR_PROGRAM), QStringLiteral(STARTUP_PROBE_LIBRARY),
+                                                   portName, 1000, 60000);
+        if (!run.connected)
+            throw BenchError(QStringLiteral("the program did not find the virtual receiver"));
+        results.shownMs.append(run.shownMs);
+        results.peakRssMiB.append(run.peakRssMiB);
+    }
+    radio.terminate();
+    radio.waitForFinished(5000);
+    return results;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QTemporaryDir scratch;
+    if (!scratch.isValid() || !useOwnFolders(scratch)) {
+        std::fprintf(stderr, "vexar-bench: no temporary folder\n");
+        return 1;
+    }
+    QApplication application(argc, argv);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Measures Vexar against the virtual receiver."));
+    parser.addHelpOption();
+    const QCommandLineOption output(QStringLiteral("output"), QStringLiteral("Also write the table to FILE."),
+                                    QStringLiteral("FILE"));
+    const QCommandLineOption runs(QStringLiteral("runs"), QStringLiteral("Runs behind each median (default 9)."),
+                                  QStringLiteral("N"), QStringLiteral("9"));
+    const QCommandLineOption idle(QStringLiteral("idle-seconds"),
+                                  QStringLiteral("Length of a connected idle run (default 10)."), QStringLiteral("S"),
+                                  QStringLiteral("10"));
+    parser.addOptions({output, runs, idle});
+    parser.process(application);
+
+    try {
+        const QString table = formatResults(measureEverything(qMax(1, parser.value(runs).toInt()),
+                                                              qMax(1, parser.value(idle).toInt())));
+        std::fputs(qPrintable(table), stdout);
+        if (parser.isSet(output)) {
+            QFile file(parser.value(output));
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(table.toUtf8()) < 0) {
+                std::fprintf(stderr, "vexar-bench: cannot write %s\n", qPrintable(parser.value(output)));
+                return 1;
+            }
+        }
+    } catch (const Error& error) {
+        std::fprintf(stderr, "vexar-bench: %s\n", qPrintable(error.message()));
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// CPU time (user and system, all threads) this process has used so far, in milliseconds.
+double processCpuMs();

@@ -1,0 +1,62 @@
+#include "bench/ReceiverSession.h"
+
+#include "bench/BenchError.h"
+#include "bench/EventLoop.h"
+#include "platform/widgets/ArrowPair.h"
+#include "receiver/TfrmReceiver.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QElapsedTimer>
+
+ReceiverSession::ReceiverSession(const QString& portName, int baud)
+    : m_window(std::make_unique<TfrmReceiver>())
+{
+    auto* ports = m_window->findChild<QComboBox*>(QStringLiteral("comboPort"));
+    auto* rates = m_window->findChild<QComboBox*>(QStringLiteral("comboRate"));
+    if (!ports || !rates)
+        throw BenchError(QStringLiteral("the window has no port or speed list"));
+    ports->setCurrentIndex(ports->findText(portName));
+    rates->setCurrentIndex(rates->findText(QString::number(baud)));
+    if (ports->currentIndex() < 0 || rates->currentIndex() < 0)
+        throw BenchError(QStringLiteral("%1 at %2 baud is not offered by the window").arg(portName).arg(baud));
+    m_window->show();
+    runEventLoop(200);
+}
+
+ReceiverSession::~ReceiverSession()
+{
+    m_window->close();
+}
+
+bool ReceiverSession::connect()
+{
+    m_window->findChild<QAbstractButton*>(QStringLiteral("swOpen"))->click();
+    return isReady();
+}
+
+bool ReceiverSession::isReady() const
+{
+    return m_window->property("Ready").toBool();
+}
+
+qint64 ReceiverSession::frequency() const
+{
+    return m_window->property("Frequency").toLongLong();
+}
+
+double ReceiverSession::step(const char* pair, bool up, qint64 stepHz, int timeoutMs)
+{
+    auto* arrows = m_window->findChild<ArrowPair*>(QLatin1String(pair));
+    auto* arrow = arrows ? arrows->findChild<QAbstractButton*>(QLatin1String(up ? "up" : "down")) : nullptr;
+    if (!arrow)
+        throw BenchError(QStringLiteral("no arrow pair %1").arg(QLatin1String(pair)));
+    const qint64 target = frequency() + (up ? stepHz : -stepHz);
+
+    QElapsedTimer clock;
+    clock.start();
+    arrow->click();  // the step and its wait for the reply run inside
+    if (!runEventLoopUntil([&] { return frequency() == target; }, timeoutMs))
+        throw BenchError(QStringLiteral("the frequency did not reach %1 Hz").arg(target));
+    return double(clock.nsecsElapsed()) / 1e6;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class TfrmReceiver;
+
+// The receiver window, in this process, set up as the operator would for a virtual receiver:
+// its port and speed chosen; connect() flicks the switch.
+class ReceiverSession
+{
+public:
+    ReceiverSession(const QString& portName, int baud);
+    ~ReceiverSession();
+    ReceiverSession(const ReceiverSession&) = delete;
+    ReceiverSession& operator=(const ReceiverSession&) = delete;
+
+    // Flicks the switch; the search runs inside. True when the radio was found.
+    bool connect();
+    bool isReady() const;
+    qint64 frequency() const;
+
+    // Presses the up or down arrow of that decade pair and returns the milliseconds until the
+    // window's frequency has moved by stepHz; throws BenchError when it does not within timeoutMs.
+    double step(const char* pair, bool up, qint64 stepHz, int timeoutMs);
+
+private:
+    std::unique_ptr<TfrmReceiver> m_window;
+};

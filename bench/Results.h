@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// Everything one run of the bench measured, and where.
+struct Results
+{
+    struct RoundTrip
+    {
+        int baud = 0;
+        QList<double> oursMs;
+    };
+    struct Comparison
+    {
+        int baud = 0;
+        QList<double> oursMs;
+        QList<double> rigctlMs;
+    };
+
+    QString when;
+    QString machine;
+    QString commit;
+    QString platform;
+
+    QList<RoundTrip> roundTrips;
+    QList<Comparison> comparisons;  // empty without rigctl
+    QList<double> failedSearchWallMs;
+    QList<double> failedSearchCpuMs;
+    int idleSeconds = 0;
+    QList<double> idleCpuMs;
+    QList<double> shownMs;
+    QList<double> peakRssMiB;
+};
+
+// The figures as a Markdown page: medians, each with the number of runs behind it.
+QString formatResults(const Results& results);

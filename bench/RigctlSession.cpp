@@ -1,0 +1,66 @@
+#include "bench/RigctlSession.h"
+
+#include "bench/BenchError.h"
+
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QStandardPaths>
+
+QString RigctlSession::program()
+{
+    return QStandardPaths::findExecutable(QStringLiteral("rigctl"));
+}
+
+RigctlSession::~RigctlSession()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.closeWriteChannel();  // rigctl leaves at the end of its input
+    if (!m_process.waitForFinished(5000)) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+}
+
+void RigctlSession::start(const QString& device, int baud)
+{
+    m_process.setStandardErrorFile(QProcess::nullDevice());
+    // rigctl writes through stdio, which holds back a pipe's output until a buffer fills.
+    m_process.start(QStringLiteral("stdbuf"),
+                    {QStringLiteral("-oL"), program(), QStringLiteral("-m"), QStringLiteral("3040"),
+                     QStringLiteral("-r"), device, QStringLiteral("-s"), QString::number(baud)});
+    if (!m_process.waitForStarted(10000))
+        throw BenchError(QStringLiteral("rigctl did not start: %1").arg(m_process.errorString()));
+    m_process.write("f\n");
+    if (!waitForAnswer(-1, 30000))
+        throw BenchError(QStringLiteral("rigctl did not read the frequency on %1").arg(device));
+}
+
+double RigctlSession::setAndRead(qint64 hz, int timeoutMs)
+{
+    m_output.clear();
+    QElapsedTimer clock;
+    clock.start();
+    m_process.write(QStringLiteral("F %1\nf\n").arg(hz).toLatin1());
+    if (!waitForAnswer(hz, timeoutMs))
+        throw BenchError(QStringLiteral("rigctl did not set and read %1 Hz").arg(hz));
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+// Waits for the answer of a read, "Frequency: <hz>" (any frequency for hz -1), on a line of its own.
+bool RigctlSession::waitForAnswer(qint64 hz, int timeoutMs)
+{
+    const QByteArray answer = hz < 0 ? QByteArray("Frequency: ") : "Frequency: " + QByteArray::number(hz) + '\n';
+    const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        m_output += m_process.readAllStandardOutput();
+        const qsizetype at = m_output.indexOf(answer);
+        if (at >= 0 && m_output.indexOf('\n', at) >= 0) {
+            m_output.clear();
+            return true;
+        }
+        if (deadline.hasExpired() || m_process.state() != QProcess::Running)
+            return false;
+        m_process.waitForReadyRead(int(qMax<qint64>(deadline.remainingTime(), 1)));
+    }
+}

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Measures Vexar against the virtual receiver and writes the table to bench/results.md:
+# tuning round trips at 9600 and 1200 baud next to the serial line's floor, the same exchange by
+# rigctl on the same receiver (where libhamlib-utils is installed), the CPU time of a failed
+# search and of connected idle seconds, and the program's start-up time and peak memory.
+# Takes about three minutes.
+#
+#   scripts/bench.sh [--runs N] [--idle-seconds S]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/setup.sh
+
+ensure_packages
+# An optimised build of its own; the benchmarks need the tests' helpers configured, not built.
+if ! grep -qs 'VEXAR_BUILD_BENCH:BOOL=ON' build-bench/CMakeCache.txt; then
+    cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXAR_BUILD_TESTS=ON \
+        -DVEXAR_BUILD_BENCH=ON
+fi
+cmake --build build-bench --target vexar-bench
+
+bench=(build-bench/bench/vexar-bench --output bench/results.md "$@")
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    # Without a display the windows are shown on a virtual X display, as run.sh does.
+    xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "${bench[@]}"
+else
+    "${bench[@]}"
+fi
+echo "Written to bench/results.md"
