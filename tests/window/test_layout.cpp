@@ -209,7 +209,7 @@ void TestLayout::statusLightsUnlitWhileClosed()
     ports->setCurrentIndex(ports->findText(line.portName()));
     probe.control<QAbstractButton>("swOpen")->click();
     QVERIFY(probe.FOpen());
-    // Bytes moved: the transmit light has something to show, and a pseudo-terminal raises no error.
+    // Monitoring a pseudo-terminal, which has no modem lines, raises no error.
     QVERIFY(recorder.errors.isEmpty());
     probe.control<QAbstractButton>("swOpen")->click();
     QCOMPARE(litCount(), 0);

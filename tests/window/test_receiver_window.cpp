@@ -161,8 +161,9 @@ void TestReceiverWindow::sendFrequencyWhileNotReadySendsNothing()
 {
     TfrmReceiver window;
     ReceiverProbe probe(window);
+    // Neither a frame on the closed port (its not-open error) nor a conversion error.
     for (qint32 units : {1234567, 250000, -5000000, 0})
-        probe.SendFrequency(units);  // neither a frame on the closed port nor a conversion error
+        QVERIFY_THROWS_NO_EXCEPTION(probe.SendFrequency(units));
 }
 
 void TestReceiverWindow::handlerErrorIsShownAndWindowGoesOn()

@@ -20,6 +20,13 @@ QByteArray hex(const char* text)
 
 const QByteArray ReadFrequency = hex("FEFE080103FD");
 
+// A read-frequency request, then its echo (6 bytes) and the reply (11 bytes) back.
+bool askFrequency(ControllerLine& line)
+{
+    constexpr qsizetype EchoAndReply = 17;
+    return line.write(ReadFrequency) && line.read(EchoAndReply, 5000).size() == EchoAndReply;
+}
+
 QByteArray frequencyReply(const char* data)
 {
     return hex("FEFE010803") + hex(data) + hex("FD");
@@ -121,8 +128,7 @@ void tst_VirtualR7000Program::frontPanelBroadcasts()
     ControllerLine line;
     QVERIFY(line.open(radio.devicePath(), 9600));
     // Let the program notice that a controller is there before the panel is used.
-    QVERIFY(line.write(ReadFrequency));
-    QCOMPARE(line.read(17, 5000).size(), 17);
+    QVERIFY(askFrequency(line));
 
     radio.command(QStringLiteral("tune 145500000"));
     const QByteArray tuned = hex("FEFE000800 0000504501 FD");
@@ -149,8 +155,7 @@ void tst_VirtualR7000Program::keepsRunningAfterEndOfInput()
 
     ControllerLine line;
     QVERIFY(line.open(radio.devicePath(), 9600));
-    QVERIFY(line.write(ReadFrequency));
-    QCOMPARE(line.read(17, 5000).size(), 17);
+    QVERIFY(askFrequency(line));
 
     ::kill(pid_t(radio.process().processId()), SIGTERM);
     QVERIFY(radio.waitForCleanExit());
@@ -166,8 +171,7 @@ void tst_VirtualR7000Program::outputIsPacedAtTheBaudRate()
     // Echo and reply are 17 bytes: 170 bits take 142 ms at 1200 baud.
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(line.write(ReadFrequency));
-    QCOMPARE(line.read(17, 5000).size(), 17);
+    QVERIFY(askFrequency(line));
     QVERIFY2(clock.elapsed() >= 130, qPrintable(QStringLiteral("took %1 ms").arg(clock.elapsed())));
 }
 
@@ -207,8 +211,7 @@ void tst_VirtualR7000Program::staysIdleWhileNoControllerIsThere()
     QVERIFY(radio.start());
     ControllerLine line;
     QVERIFY(line.open(radio.devicePath(), 9600));
-    QVERIFY(line.write(ReadFrequency));
-    QCOMPARE(line.read(17, 5000).size(), 17);
+    QVERIFY(askFrequency(line));
     // A closed controller leaves the device hung up, which must not keep the program busy. Idle
     // it uses well under 1 % of a core; a busy loop on the hang-up takes a large share even of
     // a loaded machine.
