@@ -11,6 +11,20 @@
 
 #include <memory>
 
+// Frames as spaced hex, so a failed comparison shows readable bytes.
+inline QByteArray hex(const QByteArray& bytes)
+{
+    return bytes.toHex(' ');
+}
+
+inline QList<QByteArray> hexAll(const QList<QByteArray>& frames)
+{
+    QList<QByteArray> result;
+    for (const QByteArray& frame : frames)
+        result.append(hex(frame));
+    return result;
+}
+
 // A receiver window whose port list shows the virtual radio's port, selected; the hives start
 // of the user's settings start empty for every window.
 struct RadioAndWindow {

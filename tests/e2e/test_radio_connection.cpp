@@ -20,19 +20,6 @@ namespace {
 
 const QByteArray ReadFrequencyAt08 = QByteArray::fromHex("FEFE080103FD");
 
-QByteArray hex(const QByteArray& bytes)
-{
-    return bytes.toHex(' ');
-}
-
-QList<QByteArray> hexAll(const QList<QByteArray>& frames)
-{
-    QList<QByteArray> result;
-    for (const QByteArray& frame : frames)
-        result.append(hex(frame));
-    return result;
-}
-
 } // namespace
 
 class TestRadioConnection : public QObject

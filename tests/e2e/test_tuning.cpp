@@ -17,11 +17,6 @@
 
 namespace {
 
-QByteArray hex(const QByteArray& bytes)
-{
-    return bytes.toHex(' ');
-}
-
 QByteArray setFrequencyFrame(const char* digits)
 {
     return hex(QByteArray::fromHex(QByteArray("FEFE08010500") + digits + "FD"));
