@@ -14,13 +14,13 @@
 namespace {
 
 constexpr QPoint DesignedPosition(440, 187);
-constexpr int ButtonGap = 6;  // between the memo and the OK button, and below the button
+constexpr int ButtonGap = 6; // between the memo and the OK button, and below the button
 
 // The version strings that the box shows, in the memo's order, and the label that each also sets.
 struct VersionRow
 {
     QLatin1StringView valueName;
-    QLatin1StringView caption;  // starts the value's memo line
+    QLatin1StringView caption; // starts the value's memo line
     QLabel* Ui::TfrmAbout::*label;
     bool captionOnLabel;
 };

@@ -38,14 +38,18 @@ QString machineDescription()
             }
         }
     }
-    return QStringLiteral("%1 (%2 cores), %3").arg(model).arg(QThread::idealThreadCount()).arg(QSysInfo::prettyProductName());
+    return QStringLiteral("%1 (%2 cores), %3")
+        .arg(model)
+        .arg(QThread::idealThreadCount())
+        .arg(QSysInfo::prettyProductName());
 }
 
 QString sourceCommit()
 {
     QProcess git;
-    git.start(QStringLiteral("git"), {QStringLiteral("-C"), QStringLiteral(VEXAR_SOURCE_DIR), QStringLiteral("rev-parse"),
-                                      QStringLiteral("--short"), QStringLiteral("HEAD")});
+    git.start(QStringLiteral("git"),
+              {QStringLiteral("-C"), QStringLiteral(VEXAR_SOURCE_DIR), QStringLiteral("rev-parse"),
+               QStringLiteral("--short"), QStringLiteral("HEAD")});
     if (!git.waitForFinished(10000) || git.exitCode() != 0)
         return QStringLiteral("unknown");
     return QString::fromLatin1(git.readAllStandardOutput()).trimmed();
@@ -156,8 +160,8 @@ int main(int argc, char* argv[])
     parser.process(application);
 
     try {
-        const QString table = formatResults(measureEverything(qMax(1, parser.value(runs).toInt()),
-                                                              qMax(1, parser.value(idle).toInt())));
+        const QString table =
+            formatResults(measureEverything(qMax(1, parser.value(runs).toInt()), qMax(1, parser.value(idle).toInt())));
         std::fputs(qPrintable(table), stdout);
         if (parser.isSet(output)) {
             QFile file(parser.value(output));

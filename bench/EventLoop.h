@@ -10,7 +10,7 @@ template <typename Predicate>
 bool runEventLoopUntil(Predicate done, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs, Qt::PreciseTimer);
-    QTimer wake;  // wakes the blocked loop at the end
+    QTimer wake; // wakes the blocked loop at the end
     wake.setTimerType(Qt::PreciseTimer);
     wake.setSingleShot(true);
     wake.start(timeoutMs);

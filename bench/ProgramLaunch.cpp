@@ -53,8 +53,8 @@ QByteArray probeValue(const QByteArray& report, const QByteArray& name)
 
 } // namespace
 
-ProgramRun runProgramWithProbe(const QString& program, const QString& probeLibrary,
-                               const QString& portName, int lingerMs, int timeoutMs)
+ProgramRun runProgramWithProbe(const QString& program, const QString& probeLibrary, const QString& portName,
+                               int lingerMs, int timeoutMs)
 {
     QTemporaryDir scratch;
     const QString reportPath = scratch.filePath(QStringLiteral("probe"));
@@ -80,7 +80,8 @@ ProgramRun runProgramWithProbe(const QString& program, const QString& probeLibra
     int status = 0;
     rusage usage{};
     pid_t ended = 0;
-    while ((ended = wait4(pid, &status, WNOHANG, &usage)) == 0 && monotonicNs() - startNs < qint64(timeoutMs) * 1'000'000)
+    while ((ended = wait4(pid, &status, WNOHANG, &usage)) == 0
+           && monotonicNs() - startNs < qint64(timeoutMs) * 1'000'000)
         QThread::msleep(10);
     if (ended == 0) {
         kill(pid, SIGKILL);
@@ -98,7 +99,7 @@ ProgramRun runProgramWithProbe(const QString& program, const QString& probeLibra
 
     ProgramRun run;
     run.shownMs = double(shown.toLongLong() - startNs) / 1e6;
-    run.peakRssMiB = double(usage.ru_maxrss) / 1024;  // kilobytes on Linux
+    run.peakRssMiB = double(usage.ru_maxrss) / 1024; // kilobytes on Linux
     run.connected = probeValue(report, "connected") == "1";
     return run;
 }

@@ -55,7 +55,7 @@ double ReceiverSession::step(const char* pair, bool up, qint64 stepHz, int timeo
 
     QElapsedTimer clock;
     clock.start();
-    arrow->click();  // the step and its wait for the reply run inside
+    arrow->click(); // the step and its wait for the reply run inside
     if (!runEventLoopUntil([&] { return frequency() == target; }, timeoutMs))
         throw BenchError(QStringLiteral("the frequency did not reach %1 Hz").arg(target));
     return double(clock.nsecsElapsed()) / 1e6;

@@ -35,11 +35,10 @@ QString formatResults(const Results& r)
         text += row({QString::number(trip.baud), QString::number(trip.oursMs.size()), number(ours),
                      number(lineFloorMs(trip.baud)), number(ours / lineFloorMs(trip.baud), 2)});
     }
-    text += QStringLiteral(
-                "\nThe floor is the line time of %1 bytes at 10 bits a byte: the set frame, the two "
-                "read frames, their bus echoes and the first reply. On a one-wire bus the echo comes "
-                "back while the byte is being sent, and the virtual receiver, like that bus, puts only "
-                "the echoes and the reply on the paced line (34 bytes), so a ratio below 1 is possible.\n\n")
+    text += QStringLiteral("\nThe floor is the line time of %1 bytes at 10 bits a byte: the set frame, the two "
+                           "read frames, their bus echoes and the first reply. On a one-wire bus the echo comes "
+                           "back while the byte is being sent, and the virtual receiver, like that bus, puts only "
+                           "the echoes and the reply on the paced line (34 bytes), so a ratio below 1 is possible.\n\n")
                 .arg(TuningStepLineBytes);
 
     text += QStringLiteral("## Set and read the frequency: Vexar and rigctl (IC-R7000 model) on the same receiver\n\n");
@@ -48,18 +47,18 @@ QString formatResults(const Results& r)
     } else {
         text += row({QStringLiteral("baud"), QStringLiteral("runs"), QStringLiteral("Vexar (ms)"),
                      QStringLiteral("rigctl (ms)"), QStringLiteral("rigctl / Vexar")});
-        text += row({QStringLiteral("---:"), QStringLiteral("---:"), QStringLiteral("---:"),
-                     QStringLiteral("---:"), QStringLiteral("---:")});
+        text += row({QStringLiteral("---:"), QStringLiteral("---:"), QStringLiteral("---:"), QStringLiteral("---:"),
+                     QStringLiteral("---:")});
         for (const Results::Comparison& comparison : r.comparisons) {
             const double ours = median(comparison.oursMs);
             const double theirs = median(comparison.rigctlMs);
-            text += row({QString::number(comparison.baud), QString::number(comparison.oursMs.size()),
-                         number(ours), number(theirs), number(theirs / ours, 2)});
+            text += row({QString::number(comparison.baud), QString::number(comparison.oursMs.size()), number(ours),
+                         number(theirs), number(theirs / ours, 2)});
         }
-        text += QStringLiteral(
-            "\nThe receiver acknowledges set commands here (virtual-r7000 --ack), which rigctl waits "
-            "for; Vexar's step is an arrow press as above, rigctl's an `F` and an `f` command to one "
-            "running rigctl.\n\n");
+        text +=
+            QStringLiteral("\nThe receiver acknowledges set commands here (virtual-r7000 --ack), which rigctl waits "
+                           "for; Vexar's step is an arrow press as above, rigctl's an `F` and an `f` command to one "
+                           "running rigctl.\n\n");
     }
 
     text += QStringLiteral("## CPU time\n\n");
@@ -70,19 +69,21 @@ QString formatResults(const Results& r)
     const double searchWall = median(r.failedSearchWallMs);
     const double searchCpu = median(r.failedSearchCpuMs);
     text += row({QStringLiteral("failed search of a silent radio"), QString::number(r.failedSearchCpuMs.size()),
-                 number(searchWall), number(searchCpu), QStringLiteral("%1 %").arg(number(100 * searchCpu / searchWall, 2))});
+                 number(searchWall), number(searchCpu),
+                 QStringLiteral("%1 %").arg(number(100 * searchCpu / searchWall, 2))});
     const double idleWall = r.idleSeconds * 1000.0;
     const double idleCpu = median(r.idleCpuMs);
-    text += row({QStringLiteral("%1 connected idle seconds").arg(r.idleSeconds), QString::number(r.idleCpuMs.size()),
-                 number(idleWall, 0), number(idleCpu), QStringLiteral("%1 %").arg(number(100 * idleCpu / idleWall, 2))});
+    text +=
+        row({QStringLiteral("%1 connected idle seconds").arg(r.idleSeconds), QString::number(r.idleCpuMs.size()),
+             number(idleWall, 0), number(idleCpu), QStringLiteral("%1 %").arg(number(100 * idleCpu / idleWall, 2))});
 
     text += QStringLiteral("\n## The vexar program: start and memory\n\n");
-    text += row({QStringLiteral("runs"), QStringLiteral("start to window shown (ms)"), QStringLiteral("peak memory (MiB)")});
+    text += row(
+        {QStringLiteral("runs"), QStringLiteral("start to window shown (ms)"), QStringLiteral("peak memory (MiB)")});
     text += row({QStringLiteral("---:"), QStringLiteral("---:"), QStringLiteral("---:")});
     text += row({QString::number(r.shownMs.size()), number(median(r.shownMs)), number(median(r.peakRssMiB))});
-    text += QStringLiteral(
-        "\nFrom starting the process to its window shown and painted; peak memory is the largest "
-        "resident set over a session that connects to the virtual receiver, tunes ten steps, idles "
-        "a second and quits.\n");
+    text += QStringLiteral("\nFrom starting the process to its window shown and painted; peak memory is the largest "
+                           "resident set over a session that connects to the virtual receiver, tunes ten steps, idles "
+                           "a second and quits.\n");
     return text;
 }

@@ -24,7 +24,7 @@ struct Results
     QString platform;
 
     QList<RoundTrip> roundTrips;
-    QList<Comparison> comparisons;  // empty without rigctl
+    QList<Comparison> comparisons; // empty without rigctl
     QList<double> failedSearchWallMs;
     QList<double> failedSearchCpuMs;
     int idleSeconds = 0;

@@ -15,7 +15,7 @@ RigctlSession::~RigctlSession()
 {
     if (m_process.state() == QProcess::NotRunning)
         return;
-    m_process.closeWriteChannel();  // rigctl leaves at the end of its input
+    m_process.closeWriteChannel(); // rigctl leaves at the end of its input
     if (!m_process.waitForFinished(5000)) {
         m_process.kill();
         m_process.waitForFinished(5000);

@@ -82,7 +82,7 @@ Comparison compareWithRigctl(int baud, int exchanges)
         connectOrThrow(session);
         runEventLoop(200);
         comparison.oursMs = pressArrows(session, baud, exchanges);
-    }  // the window closes the port before rigctl opens it
+    } // the window closes the port before rigctl opens it
 
     RigctlSession rigctl;
     rigctl.start(radio.devicePath(), baud);
@@ -113,7 +113,7 @@ CpuUse connectedIdle(int ms)
     Radio radio(9600, false);
     ReceiverSession session(radio.portName(), 9600);
     connectOrThrow(session);
-    runEventLoop(1000);  // the connection's own traffic and the first repaints are over
+    runEventLoop(1000); // the connection's own traffic and the first repaints are over
 
     QElapsedTimer clock;
     const double cpuBefore = processCpuMs();

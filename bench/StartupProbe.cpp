@@ -64,7 +64,7 @@ private:
             return;
         }
         ports->setCurrentIndex(ports->findText(port));
-        power->click();  // the search runs inside
+        power->click(); // the search runs inside
         const bool connected = window->property("Ready").toBool();
         report(QStringLiteral("connected=%1").arg(connected ? 1 : 0));
         if (!connected)
@@ -72,7 +72,7 @@ private:
         QWidget* pair = window->findChild<QWidget*>(QStringLiteral("frequd10K"));
         auto* up = pair ? pair->findChild<QAbstractButton*>(QStringLiteral("up")) : nullptr;
         for (int i = 0; up && i < 10; ++i)
-            up->click();  // each waits for its reply
+            up->click(); // each waits for its reply
     }
 
     static void report(const QString& line)

@@ -13,13 +13,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
 // A property that the code under test broke. It aborts, so that the fuzzer keeps the input as a
 // crash and a replay test fails on it.
-#define FUZZ_CHECK(condition, what)                                                           \
-    do {                                                                                      \
-        if (!(condition)) {                                                                   \
-            std::fprintf(stderr, "%s:%d: broken: %s (%s)\n", __FILE__, __LINE__, what,        \
-                         #condition);                                                         \
-            std::abort();                                                                     \
-        }                                                                                     \
+#define FUZZ_CHECK(condition, what)                                                                                    \
+    do {                                                                                                               \
+        if (!(condition)) {                                                                                            \
+            std::fprintf(stderr, "%s:%d: broken: %s (%s)\n", __FILE__, __LINE__, what, #condition);                    \
+            std::abort();                                                                                              \
+        }                                                                                                              \
     } while (false)
 
 // Reads a fuzz input front to back; past its end every byte reads as 0.
@@ -27,7 +26,8 @@ class FuzzInput
 {
 public:
     FuzzInput(const std::uint8_t* data, std::size_t size)
-        : m_data(reinterpret_cast<const char*>(data)), m_size(qsizetype(size))
+        : m_data(reinterpret_cast<const char*>(data)),
+          m_size(qsizetype(size))
     {
     }
 

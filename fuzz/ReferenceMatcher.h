@@ -117,7 +117,7 @@ private:
         bool armed = false;
         bool rearmDue = false;
         QByteArray armedStart;
-        QByteArray searched;  // the latest bytes since its search began, as many as its start string
+        QByteArray searched; // the latest bytes since its search began, as many as its start string
     };
     struct Byte
     {

@@ -43,7 +43,7 @@ void checkSetFrequency(qint32 units)
     }
     FUZZ_CHECK(units >= 100'000, "a count with fewer than seven digits is refused");
     if (units >= 10'000'000)
-        return;  // above 1 GHz: no caller sends it, and seven digits cannot hold it
+        return; // above 1 GHz: no caller sends it, and seven digits cannot hold it
     const std::optional<virtualr7000::Frame> parsed = virtualr7000::parseFrame(frame);
     FUZZ_CHECK(parsed, "the set frame is a frame");
     FUZZ_CHECK(parsed->to == CivFrame::ReceiverAddress && parsed->from == CivFrame::ControllerAddress
@@ -58,8 +58,7 @@ void checkReceiverFrames(const QByteArray& traffic)
     VirtualR7000 radio;
     radio.setAck(traffic.size() % 2 == 1);
     QObject::connect(&radio, &VirtualR7000::frameSent, [](const QByteArray& frame) {
-        FUZZ_CHECK(frame.startsWith("\xFE\xFE") && frame.endsWith('\xFD')
-                       && frame.indexOf('\xFD') == frame.size() - 1
+        FUZZ_CHECK(frame.startsWith("\xFE\xFE") && frame.endsWith('\xFD') && frame.indexOf('\xFD') == frame.size() - 1
                        && virtualr7000::parseFrame(frame),
                    "the receiver sends whole frames");
     });

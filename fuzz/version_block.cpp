@@ -15,8 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
 
     if (const std::optional<QByteArrayView> section = findElfSection(bytes, VersionSectionName)) {
-        FUZZ_CHECK(section->data() >= bytes.data()
-                       && section->data() + section->size() <= bytes.data() + bytes.size(),
+        FUZZ_CHECK(section->data() >= bytes.data() && section->data() + section->size() <= bytes.data() + bytes.size(),
                    "a section lies inside its file");
     }
     versionBlockInFile(bytes);

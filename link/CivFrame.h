@@ -14,7 +14,7 @@ namespace CivFrame {
 inline constexpr char Preamble = char(0xFE);
 inline constexpr char EndOfFrame = char(0xFD);
 inline constexpr quint8 ControllerAddress = 0x01;
-inline constexpr quint8 ReceiverAddress = 0x08;  // the set-frequency frame and every reply matcher use it
+inline constexpr quint8 ReceiverAddress = 0x08; // the set-frequency frame and every reply matcher use it
 inline constexpr quint8 BroadcastAddress = 0x00;
 
 enum Command : quint8 {
@@ -43,7 +43,8 @@ QByteArray setFrequency(qint32 units);
 
 // How a mode is set: the data after command 06, the mode the receiver ends up in and the mode
 // selector's item for it. CW, LSB and USB are sent as SSB; power-off has no frame.
-struct ModeSetting {
+struct ModeSetting
+{
     QByteArray data;
     TReceiverMode mode;
     int selectorItem;

@@ -6,8 +6,8 @@
 #include "platform/application/Errors.h"
 #include "platform/application/Messages.h"
 #include "platform/serial/ComPort.h"
-#include "platform/serial/PortErrors.h"
 #include "platform/serial/DataPacket.h"
+#include "platform/serial/PortErrors.h"
 #include "platform/serial/StatusLightController.h"
 #include "receiver/SelectedItem.h"
 
@@ -202,17 +202,11 @@ void TfrmReceiver::pdGetModePacket(const QByteArray& data)
     rgMode->setItemIndex(int(*mode));
 }
 
-void TfrmReceiver::pdGetFreqStringPacket()
-{
-}
+void TfrmReceiver::pdGetFreqStringPacket() { }
 
-void TfrmReceiver::pdGetModeStringPacket()
-{
-}
+void TfrmReceiver::pdGetModeStringPacket() { }
 
-void TfrmReceiver::pdGetModeTXTimeout()
-{
-}
+void TfrmReceiver::pdGetModeTXTimeout() { }
 
 void TfrmReceiver::pdComPortLost(const QString& reason)
 {

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int LargeViewExtra = 50;  // caption, menu bar and borders beside the two panels
+constexpr int LargeViewExtra = 50; // caption, menu bar and borders beside the two panels
 constexpr int SmallViewExtra = 90;
 constexpr char SupportAddress[] = "vexar-support@example.org";
 

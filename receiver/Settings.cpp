@@ -39,9 +39,10 @@ void TfrmReceiver::FormCreate()
 void TfrmReceiver::LoadPortList()
 {
     Registry machine(RootKey::LocalMachine);
-    const bool opened = machine.keyExists(QStringLiteral("HARDWARE")) && machine.openKeyReadOnly(QStringLiteral("HARDWARE"))
-        && machine.keyExists(QStringLiteral("DEVICEMAP")) && machine.openKeyReadOnly(QStringLiteral("DEVICEMAP"))
-        && machine.keyExists(QStringLiteral("SERIALCOMM")) && machine.openKeyReadOnly(QStringLiteral("SERIALCOMM"));
+    const bool opened = machine.keyExists(QStringLiteral("HARDWARE"))
+        && machine.openKeyReadOnly(QStringLiteral("HARDWARE")) && machine.keyExists(QStringLiteral("DEVICEMAP"))
+        && machine.openKeyReadOnly(QStringLiteral("DEVICEMAP")) && machine.keyExists(QStringLiteral("SERIALCOMM"))
+        && machine.openKeyReadOnly(QStringLiteral("SERIALCOMM"));
     if (!opened)
         return;
 

@@ -119,8 +119,14 @@ void TfrmReceiver::connectHandlers()
     connect(knobFreq, &QAbstractSlider::valueChanged, this, guardedSlot(this, &TfrmReceiver::knobFreqChange));
     connect(cbSim, &QAbstractButton::clicked, this, guardedSlot(this, &TfrmReceiver::cbSimClick));
     // "Off" and "On" are radio items: marking one takes the mark off the other.
-    connect(mnuSimOff, &QAction::toggled, this, [this](bool checked) { if (checked) mnuSimOn->setChecked(false); });
-    connect(mnuSimOn, &QAction::toggled, this, [this](bool checked) { if (checked) mnuSimOff->setChecked(false); });
+    connect(mnuSimOff, &QAction::toggled, this, [this](bool checked) {
+        if (checked)
+            mnuSimOn->setChecked(false);
+    });
+    connect(mnuSimOn, &QAction::toggled, this, [this](bool checked) {
+        if (checked)
+            mnuSimOff->setChecked(false);
+    });
     connect(mnuSimOff, &QAction::triggered, this, guardedSlot(this, &TfrmReceiver::mnuSimOnClick));
     connect(mnuSimOn, &QAction::triggered, this, guardedSlot(this, &TfrmReceiver::mnuSimOnClick));
 

@@ -8,7 +8,7 @@ source scripts/setup.sh
 
 ensure_packages
 configure_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build --target test_screenshots
+cmake --build build --target tst_Screenshots
 
 display=:$(( 90 + RANDOM % 9 ))
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
@@ -19,6 +19,6 @@ sleep 1
 scratch=$(mktemp -d)
 mkdir -m 700 "$scratch/runtime"
 DISPLAY=$display QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$scratch/config" XDG_RUNTIME_DIR="$scratch/runtime" \
-    VEXAR_SCREENSHOT_DIR="$PWD/docs/screenshots" build/tests/window/test_screenshots
+    VEXAR_SCREENSHOT_DIR="$PWD/docs/screenshots" build/tests/window/tst_Screenshots
 rm -rf "$scratch"
 echo "Saved: docs/screenshots/vexar-large.png docs/screenshots/vexar-small.png"

@@ -25,7 +25,5 @@ void runGuarded(Handler&& handler) noexcept
 template <typename Object, typename... Args>
 auto guardedSlot(Object* object, void (Object::*handler)(Args...))
 {
-    return [object, handler](Args... args) {
-        runGuarded([&] { (object->*handler)(std::forward<Args>(args)...); });
-    };
+    return [object, handler](Args... args) { runGuarded([&] { (object->*handler)(std::forward<Args>(args)...); }); };
 }

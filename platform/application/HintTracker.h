@@ -20,7 +20,7 @@ public:
 
     static QString shortPart(const QString& hint);
     static QString longPart(const QString& hint);
-    static QString hintOf(const QWidget* widget);  // the widget's own or its nearest enclosing hint
+    static QString hintOf(const QWidget* widget); // the widget's own or its nearest enclosing hint
 
     QString currentHint() const;
     void setHintHandler(std::function<void()> handler);

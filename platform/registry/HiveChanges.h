@@ -23,10 +23,15 @@ public:
 private:
     struct Change
     {
-        enum class Kind { CreateKey, DeleteKey, SetValue, DeleteValue };
+        enum class Kind {
+            CreateKey,
+            DeleteKey,
+            SetValue,
+            DeleteValue
+        };
         Kind kind;
         QString path;
-        RegistryValue value;  // SetValue: the value; DeleteValue: its name
+        RegistryValue value; // SetValue: the value; DeleteValue: its name
     };
 
     QList<Change> m_changes;

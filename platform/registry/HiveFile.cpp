@@ -62,15 +62,14 @@ void syncFolder(const QString& folder)
 } // namespace
 
 HiveFile::HiveFile(RootKey root)
-    : m_rootName(rootKeyName(root))
-    , m_path(folder() + QLatin1Char('/') + m_rootName + QLatin1String(".reg"))
+    : m_rootName(rootKeyName(root)),
+      m_path(folder() + QLatin1Char('/') + m_rootName + QLatin1String(".reg"))
 {
 }
 
 QString HiveFile::folder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-        + QLatin1String("/vexar");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1String("/vexar");
 }
 
 Hive HiveFile::load() const
@@ -121,8 +120,8 @@ void HiveFile::update(const std::function<void(Hive&)>& change, Flush flush)
 
 void HiveFile::keepCorruptCopy() const
 {
-    const QString stem = m_path + QLatin1String(".corrupt-")
-        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString stem =
+        m_path + QLatin1String(".corrupt-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString copy = stem;
     for (int n = 2; QFileInfo::exists(copy) || QFileInfo(copy).isSymLink(); ++n)
         copy = stem + QLatin1Char('-') + QString::number(n);
@@ -147,7 +146,8 @@ void HiveFile::writeAtomically(const QByteArray& bytes, Flush flush) const
 
     // Keep the permissions the user gave the hive, but never copy a mode that would make the
     // new file unreadable to us.
-    struct stat old {};
+    struct stat old
+    { };
     if (::stat(QFile::encodeName(m_path).constData(), &old) == 0 && S_ISREG(old.st_mode))
         ::fchmod(fd, (old.st_mode & 07777) | S_IRUSR | S_IWUSR);
 

@@ -22,8 +22,8 @@ class HiveFile
 {
 public:
     enum class Flush {
-        Lazy,    // the new file reaches the disk before the rename; the rename may still be pending
-        Durable  // the rename is on disk too when save() returns
+        Lazy, // the new file reaches the disk before the rename; the rename may still be pending
+        Durable // the rename is on disk too when save() returns
     };
 
     explicit HiveFile(RootKey root);
@@ -42,7 +42,7 @@ private:
     struct Contents
     {
         Hive hive;
-        QByteArray bytes;  // the file's text as it would be written back
+        QByteArray bytes; // the file's text as it would be written back
         bool corrupt = false;
     };
 

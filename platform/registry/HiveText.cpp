@@ -83,8 +83,8 @@ class Parser
 {
 public:
     Parser(QList<QStringView> lines, const QString& rootName)
-        : m_lines(std::move(lines))
-        , m_rootName(rootName)
+        : m_lines(std::move(lines)),
+          m_rootName(rootName)
     {
     }
 

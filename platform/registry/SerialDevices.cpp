@@ -19,8 +19,7 @@ QString readAttribute(const QString& path)
 
 QStringList activeConsoles(const QString& sysClassTty)
 {
-    return readAttribute(sysClassTty + QLatin1String("/console/active"))
-        .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return readAttribute(sysClassTty + QLatin1String("/console/active")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
 } // namespace
@@ -55,7 +54,8 @@ QString stableDeviceIdentity(const QString& devicePath, const QString& byIdFolde
     if (target.isEmpty())
         return devicePath;
     const QDir links(byIdFolder);
-    const QFileInfoList entries = links.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    const QFileInfoList entries =
+        links.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& entry : entries) {
         if (entry.isSymLink() && entry.canonicalFilePath() == target)
             return entry.absoluteFilePath();

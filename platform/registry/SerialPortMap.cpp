@@ -133,26 +133,29 @@ void refresh(const QStringList& presentDevices)
 
 void refresh(const QList<SerialDevice>& presentDevices)
 {
-    HiveFile(RootKey::LocalMachine).update([&presentDevices](Hive& hive) {
-        PortTable ports(hive);
-        ports.dropVanishedEntries();
-        for (const SerialDevice& device : presentDevices) {
-            if (device.path.isEmpty() || !isStorableText(device.path) || !isStorableText(device.identity))
-                continue;
-            int number = ports.remembered(device.identity);
-            if (number <= 0) {
-                // A number already listed for this path is kept unless it belongs to another
-                // device that is unplugged just now.
-                number = ports.numberOf(device.path);
-                if (number > 0 && ports.heldByAnother(number, device.identity))
-                    number = 0;
-            }
-            if (number <= 0)
-                number = ports.lowestFreeNumber();
-            ports.list(device.path, number);
-            ports.remember(device.identity, number);
-        }
-    }, HiveFile::Flush::Durable);
+    HiveFile(RootKey::LocalMachine)
+        .update(
+            [&presentDevices](Hive& hive) {
+                PortTable ports(hive);
+                ports.dropVanishedEntries();
+                for (const SerialDevice& device : presentDevices) {
+                    if (device.path.isEmpty() || !isStorableText(device.path) || !isStorableText(device.identity))
+                        continue;
+                    int number = ports.remembered(device.identity);
+                    if (number <= 0) {
+                        // A number already listed for this path is kept unless it belongs to another
+                        // device that is unplugged just now.
+                        number = ports.numberOf(device.path);
+                        if (number > 0 && ports.heldByAnother(number, device.identity))
+                            number = 0;
+                    }
+                    if (number <= 0)
+                        number = ports.lowestFreeNumber();
+                    ports.list(device.path, number);
+                    ports.remember(device.identity, number);
+                }
+            },
+            HiveFile::Flush::Durable);
 }
 
 QString devicePath(int comNumber)
@@ -174,14 +177,17 @@ QString addDevice(const QString& devicePath)
 {
     requireDevicePath(devicePath);
     int number = 0;
-    HiveFile(RootKey::LocalMachine).update([&](Hive& hive) {
-        PortTable ports(hive);
-        number = ports.numberOf(devicePath);
-        if (number <= 0) {
-            number = ports.lowestFreeNumber();
-            ports.list(devicePath, number);
-        }
-    }, HiveFile::Flush::Durable);
+    HiveFile(RootKey::LocalMachine)
+        .update(
+            [&](Hive& hive) {
+                PortTable ports(hive);
+                number = ports.numberOf(devicePath);
+                if (number <= 0) {
+                    number = ports.lowestFreeNumber();
+                    ports.list(devicePath, number);
+                }
+            },
+            HiveFile::Flush::Durable);
     return portName(number);
 }
 
@@ -189,9 +195,8 @@ void removeDevice(const QString& devicePath)
 {
     if (devicePath.isEmpty())
         return;
-    HiveFile(RootKey::LocalMachine).update([&devicePath](Hive& hive) {
-        hive.deleteValue(PortsKey, devicePath);
-    }, HiveFile::Flush::Durable);
+    HiveFile(RootKey::LocalMachine)
+        .update([&devicePath](Hive& hive) { hive.deleteValue(PortsKey, devicePath); }, HiveFile::Flush::Durable);
 }
 
 } // namespace SerialPortMap

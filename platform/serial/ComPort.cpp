@@ -27,31 +27,28 @@ PortOpenError::Reason reasonOf(QSerialPort::SerialPortError error, const QString
     }
 }
 
-QString lossReason(QSerialPort::SerialPortError error, const QString& portName,
-                   const QString& devicePath)
+QString lossReason(QSerialPort::SerialPortError error, const QString& portName, const QString& devicePath)
 {
     // Qt's error text here is often a stale errno of some earlier call, so say what happened.
     const QString what = error == QSerialPort::WriteError ? QStringLiteral("cannot be written")
         : error == QSerialPort::ReadError                 ? QStringLiteral("cannot be read")
                                                           : QStringLiteral("is no longer available");
-    return QStringLiteral("%1 (%2) %3; the port has been closed")
-        .arg(portName, devicePath, what);
+    return QStringLiteral("%1 (%2) %3; the port has been closed").arg(portName, devicePath, what);
 }
 
 bool isFatal(QSerialPort::SerialPortError error)
 {
     // Left open, a port in these states reports the same error again tens of thousands of times
     // a second.
-    return error == QSerialPort::ReadError || error == QSerialPort::WriteError
-        || error == QSerialPort::ResourceError;
+    return error == QSerialPort::ReadError || error == QSerialPort::WriteError || error == QSerialPort::ResourceError;
 }
 
 } // namespace
 
 ComPort::ComPort(QObject* parent)
-    : QObject(parent)
-    , serial(new QSerialPort(this))
-    , dispatcher(new PacketDispatcher(this))
+    : QObject(parent),
+      serial(new QSerialPort(this)),
+      dispatcher(new PacketDispatcher(this))
 {
     connect(serial, &QSerialPort::readyRead, this, &ComPort::readIncoming);
     connect(serial, &QSerialPort::errorOccurred, this, &ComPort::handleError);

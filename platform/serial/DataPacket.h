@@ -26,7 +26,7 @@ public:
     void setEndString(const QByteArray& s);
     QByteArray endString() const;
     void setTimeout(int milliseconds); // from the start string's completion; 0: none
-    void setEnabled(bool on);          // enabling while the port is open arms at once
+    void setEnabled(bool on); // enabling while the port is open arms at once
     bool isEnabled() const;
 
 signals:

@@ -28,8 +28,8 @@ std::optional<ErrorCounts> errorCounts(int descriptor)
     // The kernel keeps these as ints that only count up; read them as unsigned so that a
     // counter that wrapped still compares as changed.
     const auto count = [](int counter) { return quint64(quint32(counter)); };
-    counts.lineErrors = count(counters.frame) + count(counters.overrun) + count(counters.parity)
-        + count(counters.buf_overrun);
+    counts.lineErrors =
+        count(counters.frame) + count(counters.overrun) + count(counters.parity) + count(counters.buf_overrun);
     counts.breaks = count(counters.brk);
     return counts;
 }

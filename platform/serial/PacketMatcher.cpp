@@ -41,8 +41,7 @@ void PacketMatcher::removeMatcher(int id)
 
 PacketMatcher::Matcher& PacketMatcher::matcher(int id)
 {
-    auto found = std::find_if(matchers.begin(), matchers.end(),
-                              [id](const Matcher& m) { return m.id == id; });
+    auto found = std::find_if(matchers.begin(), matchers.end(), [id](const Matcher& m) { return m.id == id; });
     if (found == matchers.end())
         throw std::out_of_range("unknown packet matcher");
     return *found;

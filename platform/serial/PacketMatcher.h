@@ -30,7 +30,10 @@ public:
 
     struct Event
     {
-        enum class Kind { Packet, Timeout };
+        enum class Kind {
+            Packet,
+            Timeout
+        };
         Kind kind;
         int matcher;
         QByteArray data; // Packet: the bytes strictly between start and end string
@@ -43,8 +46,8 @@ public:
 
     // In force from the next arming, or at once for an armed matcher that had none.
     void setStartString(int id, const QByteArray& bytes);
-    void setEndString(int id, const QByteArray& bytes);   // empty: frames never end
-    void setTimeout(int id, int milliseconds);            // 0: none
+    void setEndString(int id, const QByteArray& bytes); // empty: frames never end
+    void setTimeout(int id, int milliseconds); // 0: none
     void setEnabled(int id, bool on);
     bool isEnabled(int id) const;
     bool isArmed(int id) const;
@@ -74,7 +77,7 @@ private:
         bool rearmDue = false; // a packet was handed over; arms again before the next byte
         QByteArray armedStart;
         std::vector<int> fallback; // prefix function of armedStart, for overlapping prefixes
-        int progress = 0;          // length of armedStart matched so far
+        int progress = 0; // length of armedStart matched so far
     };
 
     struct Chunk

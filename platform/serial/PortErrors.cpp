@@ -2,15 +2,13 @@
 
 namespace {
 
-QString describe(const QString& portName, const QString& devicePath,
-                 PortOpenError::Reason reason, const QString& systemReason)
+QString describe(const QString& portName, const QString& devicePath, PortOpenError::Reason reason,
+                 const QString& systemReason)
 {
     if (reason == PortOpenError::Reason::NotListed)
-        return QStringLiteral("Cannot open %1: no serial device is listed under that name")
-            .arg(portName);
+        return QStringLiteral("Cannot open %1: no serial device is listed under that name").arg(portName);
     if (reason == PortOpenError::Reason::InUse)
-        return QStringLiteral("Cannot open %1 (%2): the device is in use by another program")
-            .arg(portName, devicePath);
+        return QStringLiteral("Cannot open %1 (%2): the device is in use by another program").arg(portName, devicePath);
     return QStringLiteral("Cannot open %1 (%2): %3").arg(portName, devicePath, systemReason);
 }
 
@@ -18,11 +16,11 @@ QString describe(const QString& portName, const QString& devicePath,
 
 PortOpenError::PortOpenError(const QString& portName, const QString& devicePath, Reason reason,
                              const QString& systemReason)
-    : Error(describe(portName, devicePath, reason, systemReason))
-    , why(reason)
-    , port(portName)
-    , device(devicePath)
-    , system(systemReason)
+    : Error(describe(portName, devicePath, reason, systemReason)),
+      why(reason),
+      port(portName),
+      device(devicePath),
+      system(systemReason)
 {
 }
 

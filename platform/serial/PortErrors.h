@@ -8,15 +8,14 @@ class PortOpenError : public Error
 {
 public:
     enum class Reason {
-        NotListed,        // no device is listed under the port's "COMn" name
-        NotFound,         // the listed device does not exist (unplugged)
+        NotListed, // no device is listed under the port's "COMn" name
+        NotFound, // the listed device does not exist (unplugged)
         PermissionDenied, // the user may not open the device
-        InUse,            // another program holds the device
+        InUse, // another program holds the device
         Other,
     };
 
-    PortOpenError(const QString& portName, const QString& devicePath, Reason reason,
-                  const QString& systemReason);
+    PortOpenError(const QString& portName, const QString& devicePath, Reason reason, const QString& systemReason);
 
     Reason reason() const;
     bool isPermissionDenied() const;

@@ -14,8 +14,8 @@ std::size_t indexOf(StatusLightController::Light which)
 } // namespace
 
 StatusLightController::StatusLightController(ComPort* boundPort, QObject* parent)
-    : QObject(parent)
-    , port(boundPort)
+    : QObject(parent),
+      port(boundPort)
 {
     clock.start();
     pollTimer.setInterval(PollInterval);
@@ -90,8 +90,8 @@ void StatusLightController::poll()
     showAlarms();
     // A device without modem lines or error counters (a pseudo-terminal) has nothing to watch
     // between bursts of traffic: the next byte sent or received wakes the lights again.
-    const bool busy = lit[indexOf(Light::TXD)] || lit[indexOf(Light::RXD)]
-        || lit[indexOf(Light::Error)] || lit[indexOf(Light::Break)];
+    const bool busy = lit[indexOf(Light::TXD)] || lit[indexOf(Light::RXD)] || lit[indexOf(Light::Error)]
+        || lit[indexOf(Light::Break)];
     if (!lineKnown && !lastCounts && !busy)
         pollTimer.stop();
 }
@@ -110,8 +110,8 @@ void StatusLightController::showLines()
 void StatusLightController::showActivity()
 {
     const qint64 t = now();
-    if (lit[indexOf(Light::TXD)] && t - transmittedAt >= ActivityMinimum
-        && port->bytesToWrite() == 0 && LineState::pendingOutput(port->handle()).value_or(0) == 0)
+    if (lit[indexOf(Light::TXD)] && t - transmittedAt >= ActivityMinimum && port->bytesToWrite() == 0
+        && LineState::pendingOutput(port->handle()).value_or(0) == 0)
         setLit(Light::TXD, false);
     if (lit[indexOf(Light::RXD)] && t - receivedAt >= ActivityMinimum)
         setLit(Light::RXD, false);

@@ -25,12 +25,22 @@ class StatusLightController : public QObject
 {
     Q_OBJECT
 public:
-    enum class Light { CTS, DSR, DCD, TXD, RXD, Break, Error, DTR, RTS };
+    enum class Light {
+        CTS,
+        DSR,
+        DCD,
+        TXD,
+        RXD,
+        Break,
+        Error,
+        DTR,
+        RTS
+    };
     Q_ENUM(Light)
 
-    static constexpr int PollInterval = 50;    // ms between looks at the line
+    static constexpr int PollInterval = 50; // ms between looks at the line
     static constexpr int ActivityMinimum = 50; // ms TXD and RXD stay lit at least
-    static constexpr int AlarmDuration = 500;  // ms Error and Break stay lit after a change
+    static constexpr int AlarmDuration = 500; // ms Error and Break stay lit after a change
 
     explicit StatusLightController(ComPort* boundPort, QObject* parent = nullptr);
 
@@ -69,5 +79,5 @@ private:
     qint64 errorAt = 0;
     qint64 breakAt = 0;
     std::optional<LineState::ErrorCounts> lastCounts; // none where the device keeps none
-    bool lineKnown = false;                           // the device has modem lines
+    bool lineKnown = false; // the device has modem lines
 };

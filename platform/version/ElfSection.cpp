@@ -4,24 +4,25 @@
 
 namespace {
 
-constexpr char Magic[] = "\x7F" "ELF";
+constexpr char Magic[] = "\x7F"
+                         "ELF";
 constexpr int ClassOffset = 4;
 constexpr int DataOffset = 5;
 constexpr quint8 Class32 = 1;
 constexpr quint8 Class64 = 2;
 constexpr quint8 LittleEndian = 1;
 constexpr quint8 BigEndian = 2;
-constexpr quint32 SectionWithoutBytes = 8;  // SHT_NOBITS
-constexpr quint16 IndexInSectionZero = 0xFFFF;  // SHN_XINDEX
+constexpr quint32 SectionWithoutBytes = 8; // SHT_NOBITS
+constexpr quint16 IndexInSectionZero = 0xFFFF; // SHN_XINDEX
 
 // Where the fields that matter lie in the two classes of the format.
 struct Layout
 {
     qsizetype headerSize;
-    qsizetype sectionTableOffset;  // e_shoff
-    qsizetype sectionEntrySizeField;  // e_shentsize; e_shnum and e_shstrndx follow it
-    qsizetype wordSize;  // size of an address or offset
-    qsizetype sectionEntrySize;  // the smallest entry that holds the fields below
+    qsizetype sectionTableOffset; // e_shoff
+    qsizetype sectionEntrySizeField; // e_shentsize; e_shnum and e_shstrndx follow it
+    qsizetype wordSize; // size of an address or offset
+    qsizetype sectionEntrySize; // the smallest entry that holds the fields below
     qsizetype sectionType;
     qsizetype sectionOffset;
     qsizetype sectionSize;
@@ -44,7 +45,11 @@ class ElfReader
 {
 public:
     ElfReader(QByteArrayView file, const Layout& layout, bool bigEndian)
-        : m_file(file), m_layout(layout), m_bigEndian(bigEndian) {}
+        : m_file(file),
+          m_layout(layout),
+          m_bigEndian(bigEndian)
+    {
+    }
 
     std::optional<QByteArrayView> find(QByteArrayView name);
 
@@ -90,8 +95,7 @@ bool ElfReader::readSectionTable()
     m_entrySize = read<quint16>(m_layout.sectionEntrySizeField);
     m_count = read<quint16>(m_layout.sectionEntrySizeField + 2);
     m_namesIndex = read<quint16>(m_layout.sectionEntrySizeField + 4);
-    if (m_tableOffset == 0 || m_entrySize < quint64(m_layout.sectionEntrySize)
-        || !fits(m_tableOffset, m_entrySize))
+    if (m_tableOffset == 0 || m_entrySize < quint64(m_layout.sectionEntrySize) || !fits(m_tableOffset, m_entrySize))
         return false;
 
     // With very many sections, the count and the index of the names' section move into the
@@ -107,9 +111,8 @@ bool ElfReader::readSectionTable()
 Section ElfReader::section(quint64 index) const
 {
     const auto at = qsizetype(m_tableOffset + index * m_entrySize);
-    return Section{read<quint32>(at), read<quint32>(at + m_layout.sectionType),
-                   word(at + m_layout.sectionOffset), word(at + m_layout.sectionSize),
-                   read<quint32>(at + m_layout.sectionLink)};
+    return Section{read<quint32>(at), read<quint32>(at + m_layout.sectionType), word(at + m_layout.sectionOffset),
+                   word(at + m_layout.sectionSize), read<quint32>(at + m_layout.sectionLink)};
 }
 
 QByteArrayView ElfReader::bytesOf(const Section& section) const

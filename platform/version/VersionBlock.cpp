@@ -63,15 +63,15 @@ struct Node
 class BlockReader
 {
 public:
-    explicit BlockReader(QByteArrayView bytes) : m_bytes(bytes) {}
+    explicit BlockReader(QByteArrayView bytes)
+        : m_bytes(bytes)
+    {
+    }
 
     std::optional<VersionBlock> read() const;
 
 private:
-    quint16 word(qsizetype offset) const
-    {
-        return quint16(quint8(m_bytes[offset]) | quint8(m_bytes[offset + 1]) << 8);
-    }
+    quint16 word(qsizetype offset) const { return quint16(quint8(m_bytes[offset]) | quint8(m_bytes[offset + 1]) << 8); }
     quint32 dword(qsizetype offset) const { return word(offset) | quint32(word(offset + 2)) << 16; }
 
     std::optional<Node> node(qsizetype begin, qsizetype limit) const;

@@ -22,8 +22,8 @@ struct FixedFileInfo
     VersionNumber productVersion{};
     quint32 fileFlagsMask = 0x3F;
     quint32 fileFlags = 0;
-    quint32 fileOS = 0;    // VOS_UNKNOWN: the format has no code for Linux
-    quint32 fileType = 1;  // VFT_APP
+    quint32 fileOS = 0; // VOS_UNKNOWN: the format has no code for Linux
+    quint32 fileType = 1; // VFT_APP
     quint32 fileSubtype = 0;
 
     bool operator==(const FixedFileInfo&) const = default;
@@ -51,7 +51,7 @@ struct VersionString
 
 struct VersionStringTable
 {
-    QString key;  // language and code page as eight hexadecimal digits
+    QString key; // language and code page as eight hexadecimal digits
     QList<VersionString> strings;
 
     bool operator==(const VersionStringTable&) const = default;
@@ -61,7 +61,7 @@ struct VersionBlock
 {
     std::optional<FixedFileInfo> fixedInfo;
     QList<VersionStringTable> stringTables;
-    QList<VersionTranslation> translations;  // empty: the block has no translation table
+    QList<VersionTranslation> translations; // empty: the block has no translation table
 
     // The value of a string under the first listed translation; table and value names compare
     // without case. Empty text when there is no translation, no such table or no such value.

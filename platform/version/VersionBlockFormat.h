@@ -20,6 +20,9 @@ inline constexpr char16_t VarFileInfoKey[] = u"VarFileInfo";
 inline constexpr char16_t TranslationKey[] = u"Translation";
 
 // Nodes, keys and values start on 32-bit boundaries counted from the start of the block.
-constexpr qsizetype alignedTo4(qsizetype offset) { return (offset + 3) & ~qsizetype(3); }
+constexpr qsizetype alignedTo4(qsizetype offset)
+{
+    return (offset + 3) & ~qsizetype(3);
+}
 
 } // namespace VersionBlockFormat

@@ -55,7 +55,7 @@ QByteArray node(QStringView key, quint16 type, quint16 valueLength, const QByteA
                 const QList<QByteArray>& children = {})
 {
     QByteArray bytes;
-    appendWord(bytes, 0);  // wLength, known at the end
+    appendWord(bytes, 0); // wLength, known at the end
     appendWord(bytes, valueLength);
     appendWord(bytes, type);
     bytes.append(utf16z(key));
@@ -85,7 +85,7 @@ QByteArray fixedInfoValue(const FixedFileInfo& info)
     appendDword(bytes, info.fileOS);
     appendDword(bytes, info.fileType);
     appendDword(bytes, info.fileSubtype);
-    appendDword(bytes, 0);  // no file date
+    appendDword(bytes, 0); // no file date
     appendDword(bytes, 0);
     return bytes;
 }

@@ -28,8 +28,7 @@ std::optional<VersionBlock> readVersionBlock(const QString& path)
     // An executable can be tens of megabytes, of which the block is a few hundred bytes: map it
     // rather than copy it, and read it whole only where mapping is not offered.
     if (const uchar* mapped = file.map(0, file.size())) {
-        const auto block = versionBlockInFile(
-            QByteArrayView(reinterpret_cast<const char*>(mapped), file.size()));
+        const auto block = versionBlockInFile(QByteArrayView(reinterpret_cast<const char*>(mapped), file.size()));
         file.unmap(const_cast<uchar*>(mapped));
         return block;
     }

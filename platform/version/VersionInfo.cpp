@@ -7,8 +7,8 @@
 #include <QFileInfo>
 
 VersionInfo::VersionInfo(QObject* parent)
-    : QObject(parent)
-    , m_block(readVersionBlock(resolvedPath(QString())))
+    : QObject(parent),
+      m_block(readVersionBlock(resolvedPath(QString())))
 {
 }
 

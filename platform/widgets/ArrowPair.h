@@ -6,11 +6,15 @@ class QToolButton;
 
 // A bare pair of arrows, up above down, that holds no value of its own: every press of an arrow,
 // and every repeat while it is held, is one changing() signal with that arrow's direction.
-class ArrowPair : public QWidget {
+class ArrowPair : public QWidget
+{
     Q_OBJECT
 
 public:
-    enum class Direction { Up, Down };
+    enum class Direction {
+        Up,
+        Down
+    };
     Q_ENUM(Direction)
 
     explicit ArrowPair(QWidget* parent = nullptr);

@@ -5,7 +5,8 @@
 namespace DotFont {
 namespace {
 
-struct GlyphArt {
+struct GlyphArt
+{
     char32_t character;
     std::array<std::string_view, GlyphHeight> rows; // '#' lit, '.' dark; rows left out are dark
 };

@@ -77,9 +77,8 @@ QPixmap DotMatrixDisplay::renderDots(QSize dots) const
         for (int row = 0; row < DotFont::GlyphHeight; ++row) {
             for (int column = 0; column < DotFont::GlyphWidth; ++column) {
                 if (DotFont::isLit(glyph, column, row))
-                    painter.fillRect((left + column) * Style::DotPitch,
-                                     (Style::TopMarginDots + row) * Style::DotPitch, Style::DotSize,
-                                     Style::DotSize, lit);
+                    painter.fillRect((left + column) * Style::DotPitch, (Style::TopMarginDots + row) * Style::DotPitch,
+                                     Style::DotSize, Style::DotSize, lit);
             }
         }
         left += pitch;

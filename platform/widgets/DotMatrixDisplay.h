@@ -7,7 +7,8 @@
 // One line of text shown as lit dots on a black, bevelled panel, in the manner of a dot-matrix
 // LCD. The text starts at the top-left corner; what does not fit is cut off. The dots are drawn
 // once per text (and size) into a cached pixmap, so repeated writes of the same text cost nothing.
-class DotMatrixDisplay : public QFrame {
+class DotMatrixDisplay : public QFrame
+{
     Q_OBJECT
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
 

@@ -4,9 +4,9 @@
 #include <QPainter>
 
 Gradient::Gradient(QWidget* parent)
-    : QWidget(parent)
-    , m_startColor(Qt::white)
-    , m_endColor(Qt::black)
+    : QWidget(parent),
+      m_startColor(Qt::white),
+      m_endColor(Qt::black)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }

@@ -5,7 +5,8 @@
 
 // An area shaded in horizontal stripes from the start colour along its top edge to the end colour
 // along its bottom edge; it serves as a background behind other controls.
-class Gradient : public QWidget {
+class Gradient : public QWidget
+{
     Q_OBJECT
     Q_PROPERTY(QColor startColor READ startColor WRITE setStartColor)
     Q_PROPERTY(QColor endColor READ endColor WRITE setEndColor)

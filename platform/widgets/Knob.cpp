@@ -145,7 +145,8 @@ void Knob::paintEvent(QPaintEvent*)
 
 void Knob::drawBody(QPainter& painter, const QRectF& dial) const
 {
-    QRadialGradient shading(dial.center(), dial.width() / 2, dial.topLeft() + QPointF(dial.width(), dial.height()) * 0.3);
+    QRadialGradient shading(dial.center(), dial.width() / 2,
+                            dial.topLeft() + QPointF(dial.width(), dial.height()) * 0.3);
     const QColor body(Style::Body);
     shading.setColorAt(0, body.lighter(160));
     shading.setColorAt(1, body.darker(130));

@@ -9,7 +9,8 @@
 // position follows the pointer's angle about the centre; a drag that carries on past an end stays
 // at that end until the pointer turns back, rather than jumping to the other end.
 // Keyboard and wheel stepping come from QAbstractSlider.
-class Knob : public QAbstractSlider {
+class Knob : public QAbstractSlider
+{
     Q_OBJECT
 
 public:

@@ -9,9 +9,9 @@
 namespace Style = WidgetStyle::Led;
 
 Led::Led(QWidget* parent)
-    : QWidget(parent)
-    , m_litColor(Style::DefaultLitColor)
-    , m_unlitColor(Style::DefaultUnlitColor)
+    : QWidget(parent),
+      m_litColor(Style::DefaultLitColor),
+      m_unlitColor(Style::DefaultUnlitColor)
 {
 }
 
@@ -126,8 +126,7 @@ void Led::drawLamp(QPainter& painter, const QRectF& lamp) const
 {
     const QColor colour = m_lit ? m_litColor : m_unlitColor;
     const QRectF body = lamp.adjusted(0.5, 0.5, -0.5, -0.5);
-    const QPointF highlight = body.center()
-        - QPointF(body.width(), body.height()) * (Style::HighlightOffsetRatio / 2);
+    const QPointF highlight = body.center() - QPointF(body.width(), body.height()) * (Style::HighlightOffsetRatio / 2);
     QRadialGradient shading(body.center(), body.width() * 0.75, highlight);
     shading.setColorAt(0, m_lit ? colour.lighter(170) : colour.lighter(130));
     shading.setColorAt(0.5, colour);
@@ -144,8 +143,7 @@ void Led::drawLamp(QPainter& painter, const QRectF& lamp) const
 void Led::drawCaption(QPainter& painter) const
 {
     painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
-    const Qt::Alignment alignment = m_captionPosition == CaptionPosition::Beside
-        ? Qt::AlignLeft | Qt::AlignVCenter
-        : Qt::AlignHCenter | Qt::AlignTop;
+    const Qt::Alignment alignment = m_captionPosition == CaptionPosition::Beside ? Qt::AlignLeft | Qt::AlignVCenter
+                                                                                 : Qt::AlignHCenter | Qt::AlignTop;
     painter.drawText(captionRect(), alignment, m_caption);
 }

@@ -6,7 +6,8 @@
 
 // An indicator lamp, round or square, with an optional caption beside or under it. Without a
 // caption the lamp fills the control, which is how the 13 x 13 port status lights use it.
-class Led : public QWidget {
+class Led : public QWidget
+{
     Q_OBJECT
     Q_PROPERTY(bool lit READ isLit WRITE setLit NOTIFY litChanged)
     Q_PROPERTY(QColor litColor READ litColor WRITE setLitColor)
@@ -16,9 +17,15 @@ class Led : public QWidget {
     Q_PROPERTY(CaptionPosition captionPosition READ captionPosition WRITE setCaptionPosition)
 
 public:
-    enum class Shape { Round, Square };
+    enum class Shape {
+        Round,
+        Square
+    };
     Q_ENUM(Shape)
-    enum class CaptionPosition { Beside, Below };
+    enum class CaptionPosition {
+        Beside,
+        Below
+    };
     Q_ENUM(CaptionPosition)
 
     explicit Led(QWidget* parent = nullptr);

@@ -5,9 +5,9 @@
 #include <QRadioButton>
 
 RadioGroup::RadioGroup(QWidget* parent)
-    : QGroupBox(parent)
-    , m_group(new QButtonGroup(this))
-    , m_layout(new QGridLayout(this))
+    : QGroupBox(parent),
+      m_group(new QButtonGroup(this)),
+      m_layout(new QGridLayout(this))
 {
     // Tight margins, as a radio group's items sit close to its frame.
     m_layout->setContentsMargins(6, 2, 4, 4);

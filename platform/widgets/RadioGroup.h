@@ -12,7 +12,8 @@ class QRadioButton;
 // clicked() follows every change of the selection, whether the user or code made it, and only a
 // change: clicking the selected item or setting the index it already has raises nothing. Callers
 // rely on this to act on a selection made from code the same way as on one made by hand.
-class RadioGroup : public QGroupBox {
+class RadioGroup : public QGroupBox
+{
     Q_OBJECT
     Q_PROPERTY(QStringList items READ items WRITE setItems)
     Q_PROPERTY(int itemIndex READ itemIndex WRITE setItemIndex NOTIFY itemIndexChanged)

@@ -5,7 +5,8 @@
 // A vertical two-position rocker switch. Checked is "on": the upper half is pressed in.
 // A click toggles it and emits clicked() once the new state is set; setChecked() from code only
 // emits toggled(), as any checkable button does.
-class RockerSwitch : public QAbstractButton {
+class RockerSwitch : public QAbstractButton
+{
     Q_OBJECT
 
 public:

@@ -27,7 +27,8 @@ inline QList<QByteArray> hexAll(const QList<QByteArray>& frames)
 
 // A receiver window whose port list shows the virtual radio's port, selected; the hives start
 // of the user's settings start empty for every window.
-struct RadioAndWindow {
+struct RadioAndWindow
+{
     RadioAndWindow()
     {
         QFile::remove(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/vexar/HKEY_CURRENT_USER.reg"));

@@ -136,7 +136,8 @@ void TestRadioConnection::addressSixteen()
     if (broadcast) {
         connect(&rig.line.radio, &VirtualR7000::frameHeard, &rig.line, [&rig](const QByteArray&) {
             if (rig.line.framesSent().size() == 3)
-                rig.line.radio.injectRaw(QByteArray::fromHex("FEFE00080000005012" "02FD"));
+                rig.line.radio.injectRaw(QByteArray::fromHex("FEFE00080000005012"
+                                                             "02FD"));
         });
     }
     rig.flickSwitch();
@@ -204,7 +205,8 @@ void TestRadioConnection::modeBroadcastSelectsModeAndEchoesIt()
     rig.line.radio.sendBroadcast(0x01, QByteArray::fromHex("0502"));
     QTRY_COMPARE(rig.probe->FMode(), rmFMN);
     QCOMPARE(rig.probe->control<RadioGroup>("rgMode")->itemIndex(), 2);
-    const QByteArray setFmn = hex(QByteArray::fromHex("FEFE08010605" "02FD"));
+    const QByteArray setFmn = hex(QByteArray::fromHex("FEFE08010605"
+                                                      "02FD"));
     QTRY_COMPARE(hexAll(rig.line.framesSent()), QList<QByteArray>(2, setFmn));
 
     // The same mode again changes no selection: one frame.
@@ -226,12 +228,13 @@ void TestRadioConnection::sendModeFrames()
     rig.probe->SendMode(rmLSB);
     QCOMPARE(rig.probe->FMode(), rmSSB);
     QCOMPARE(rig.probe->control<RadioGroup>("rgMode")->itemIndex(), 3);
-    const QByteArray setSsb = hex(QByteArray::fromHex("FEFE080106" "0500FD"));
+    const QByteArray setSsb = hex(QByteArray::fromHex("FEFE080106"
+                                                      "0500FD"));
     QTRY_COMPARE(hexAll(rig.line.framesSent()), QList<QByteArray>(2, setSsb));
 
     rig.line.clearWire();
     rig.probe->SendMode(rmPowerOff);
-    rig.probe->SendMode(rmUSB);  // already SSB: one frame
+    rig.probe->SendMode(rmUSB); // already SSB: one frame
     QTRY_COMPARE(hexAll(rig.line.framesSent()), QList<QByteArray>(1, setSsb));
 
     // Reading Mode asks the radio and answers at once with the mode held.
@@ -433,4 +436,4 @@ void TestRadioConnection::windowClosedDuringSearch()
 }
 
 QTEST_MAIN(TestRadioConnection)
-#include "test_radio_connection.moc"
+#include "tst_RadioConnection.moc"

@@ -73,7 +73,7 @@ void TestTuning::initTestCase()
 void TestTuning::writingFrequencyWhileConnected_data()
 {
     QTest::addColumn<qint64>("hertz");
-    QTest::addColumn<QByteArray>("frame");  // empty: nothing is sent
+    QTest::addColumn<QByteArray>("frame"); // empty: nothing is sent
     QTest::addColumn<bool>("ghz");
     QTest::newRow("25 MHz") << qint64(25'000'000) << setFrequencyFrame("00002500") << false;
     QTest::newRow("just below the lower band") << qint64(24'999'999) << QByteArray() << false;
@@ -244,7 +244,7 @@ void TestTuning::ghzArrow()
     RadioAndWindow rig;
     rig.line.radio.tune(145'500'000);
     rig.flickSwitch();
-    rig.probe->swGHz() = true;  // as stored settings can leave it
+    rig.probe->swGHz() = true; // as stored settings can leave it
     rig.line.clearWire();
     arrow(*rig.probe, "fregGhzud", "down")->click();
     QCOMPARE(rig.probe->swGHz(), false);
@@ -363,4 +363,4 @@ void TestTuning::windowClosedDuringTuningWait()
 }
 
 QTEST_MAIN(TestTuning)
-#include "test_tuning.moc"
+#include "tst_Tuning.moc"

@@ -37,9 +37,7 @@ public:
     {
         timer.setTimerType(Qt::PreciseTimer);
         timer.setInterval(IntervalMs);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            latenessMs.append(clock.restart() - IntervalMs);
-        });
+        QObject::connect(&timer, &QTimer::timeout, [this] { latenessMs.append(clock.restart() - IntervalMs); });
     }
     void start()
     {
@@ -47,7 +45,10 @@ public:
         timer.start();
     }
     void stop() { timer.stop(); }
-    qint64 worstLatenessMs() const { return latenessMs.isEmpty() ? 0 : *std::max_element(latenessMs.begin(), latenessMs.end()); }
+    qint64 worstLatenessMs() const
+    {
+        return latenessMs.isEmpty() ? 0 : *std::max_element(latenessMs.begin(), latenessMs.end());
+    }
 
     QList<qint64> latenessMs;
 
@@ -132,7 +133,7 @@ void TestBroadcastSoak::windowKeepsUpWithBroadcastsBackToBack()
 
     QCOMPARE(probe.FFreq(), last);
     QTRY_COMPARE(probe.display(), frequencyText(qint32(last), false));
-    QCOMPARE(broadcastsTaken, Broadcasts + 1);  // none lost, none taken twice
+    QCOMPARE(broadcastsTaken, Broadcasts + 1); // none lost, none taken twice
     QVERIFY(probe.FOpen());
     QVERIFY(recorder.errors.isEmpty());
     QVERIFY(recorder.messages.isEmpty());
@@ -154,4 +155,4 @@ void TestBroadcastSoak::windowKeepsUpWithBroadcastsBackToBack()
 }
 
 QTEST_MAIN(TestBroadcastSoak)
-#include "test_broadcast_soak.moc"
+#include "tst_BroadcastSoak.moc"

@@ -20,7 +20,10 @@
 class AboutProbe
 {
 public:
-    explicit AboutProbe(TfrmAbout& box) : b(box) {}
+    explicit AboutProbe(TfrmAbout& box)
+        : b(box)
+    {
+    }
 
     void fillFrom(const QString& path)
     {
@@ -67,11 +70,11 @@ QList<VersionString> allTenValues()
 }
 
 const QStringList AllTenLines = {
-    QStringLiteral("Company: Company"), QStringLiteral("FileDescription: Description"),
-    QStringLiteral("FileVersion: 1.2.3.4"), QStringLiteral("InternalName: internal"),
-    QStringLiteral("Copyright: (c) nobody"), QStringLiteral("Trademarks: none"),
+    QStringLiteral("Company: Company"),           QStringLiteral("FileDescription: Description"),
+    QStringLiteral("FileVersion: 1.2.3.4"),       QStringLiteral("InternalName: internal"),
+    QStringLiteral("Copyright: (c) nobody"),      QStringLiteral("Trademarks: none"),
     QStringLiteral("OriginalFileName: original"), QStringLiteral("ProductName: Product"),
-    QStringLiteral("ProductVersion: 5.6.7.8"), QStringLiteral("Comments: Remarks")};
+    QStringLiteral("ProductVersion: 5.6.7.8"),    QStringLiteral("Comments: Remarks")};
 
 QByteArray blockOf(const QList<VersionString>& strings, const QString& tableKey = QStringLiteral("040904E4"),
                    const QList<VersionTranslation>& translations = {{0x0409, 0x04E4}})
@@ -126,17 +129,17 @@ void TestAboutBox::showsTheReleaseBlock()
     // This test carries the release's block in its own executable, as the program does.
     TfrmAbout box(nullptr);
     AboutProbe probe(box);
-    QCOMPARE(box.getFileVersion(), QStringLiteral("3.0.1.49"));  // held from creation on
+    QCOMPARE(box.getFileVersion(), QStringLiteral("3.0.1.49")); // held from creation on
     QCOMPARE(box.ShowVersion(), QStringLiteral("3.0.1.49"));
     QVERIFY(box.isVisible());
     QVERIFY(!box.isModal());
     QCOMPARE(box.getFileVersion(), QStringLiteral("3.0.1.49"));
 
     const QStringList lines = probe.memoLines();
-    const QStringList captions = {
-        QStringLiteral("Company: "), QStringLiteral("FileDescription: "), QStringLiteral("FileVersion: "),
-        QStringLiteral("InternalName: "), QStringLiteral("OriginalFileName: "), QStringLiteral("ProductName: "),
-        QStringLiteral("ProductVersion: "), QStringLiteral("Comments: ")};
+    const QStringList captions = {QStringLiteral("Company: "),          QStringLiteral("FileDescription: "),
+                                  QStringLiteral("FileVersion: "),      QStringLiteral("InternalName: "),
+                                  QStringLiteral("OriginalFileName: "), QStringLiteral("ProductName: "),
+                                  QStringLiteral("ProductVersion: "),   QStringLiteral("Comments: ")};
     QCOMPARE(lines.size(), captions.size());
     for (int i = 0; i < lines.size(); ++i) {
         QVERIFY2(lines[i].startsWith(captions[i]) && lines[i].size() > captions[i].size(), qPrintable(lines[i]));
@@ -155,7 +158,7 @@ void TestAboutBox::filledFromBlock_data()
 {
     QTest::addColumn<QByteArray>("block");
     QTest::addColumn<QStringList>("lines");
-    QTest::addColumn<QStringList>("labels");  // product name, version, comments, company name
+    QTest::addColumn<QStringList>("labels"); // product name, version, comments, company name
 
     const QStringList allTenLabels = {QStringLiteral("Product"), QStringLiteral("FileVersion: 1.2.3.4"),
                                       QStringLiteral("Remarks"), QStringLiteral("Company")};
@@ -166,22 +169,23 @@ void TestAboutBox::filledFromBlock_data()
         << blockOf(allTenValues(), QStringLiteral("040904e4")) << AllTenLines << allTenLabels;
 
     QList<VersionString> emptied = allTenValues();
-    emptied[0].value.clear();  // CompanyName
-    emptied[9].value.clear();  // Comments
-    emptied[2].value.clear();  // FileVersion
+    emptied[0].value.clear(); // CompanyName
+    emptied[9].value.clear(); // Comments
+    emptied[2].value.clear(); // FileVersion
     QTest::newRow("empty values count as missing")
         << blockOf(emptied) << (QStringList(AllTenLines.mid(1, 1)) + AllTenLines.mid(3, 6))
-        << QStringList{QStringLiteral("Product"), QStringLiteral("lblVersion:"), QString(), QStringLiteral("lblCompanyName")};
+        << QStringList{QStringLiteral("Product"), QStringLiteral("lblVersion:"), QString(),
+                       QStringLiteral("lblCompanyName")};
 
     QTest::newRow("OriginalFilename read as OriginalFileName")
         << blockOf({{QStringLiteral("OriginalFilename"), QStringLiteral("vexar")}})
         << QStringList{QStringLiteral("OriginalFileName: vexar")} << DesignedLabels;
 
-    QTest::newRow("no translation table") << blockOf(allTenValues(), QStringLiteral("040904E4"), {})
-                                          << QStringList() << DesignedLabels;
+    QTest::newRow("no translation table")
+        << blockOf(allTenValues(), QStringLiteral("040904E4"), {}) << QStringList() << DesignedLabels;
     QTest::newRow("translation without its table")
-        << blockOf(allTenValues(), QStringLiteral("040904E4"), {{0x0407, 0x04B0}, {0x0409, 0x04E4}})
-        << QStringList() << DesignedLabels;
+        << blockOf(allTenValues(), QStringLiteral("040904E4"), {{0x0407, 0x04B0}, {0x0409, 0x04E4}}) << QStringList()
+        << DesignedLabels;
 
     const QByteArray good = blockOf(allTenValues());
     QTest::newRow("truncated block") << good.first(good.size() / 2) << QStringList() << DesignedLabels;
@@ -221,7 +225,8 @@ void TestAboutBox::memoShowsEveryLine_data()
     QTest::addColumn<QList<VersionString>>("strings");
     QTest::addColumn<bool>("grows");
 
-    QTest::newRow("eight short lines keep the designed box") << allTenValues().mid(0, 4) + allTenValues().mid(6) << false;
+    QTest::newRow("eight short lines keep the designed box")
+        << allTenValues().mid(0, 4) + allTenValues().mid(6) << false;
     QList<VersionString> wordy = allTenValues();
     for (VersionString& string : wordy)
         string.value = QStringLiteral("a value long enough to wrap onto a second line of the memo");
@@ -258,7 +263,8 @@ void TestAboutBox::memoShowsEveryLine()
     } else {
         // Grown just enough: less than a line to spare.
         const qreal spare = probe.memo()->viewport()->height() - probe.memo()->document()->size().height();
-        QVERIFY2(spare >= 0 && spare < QFontMetrics(probe.memo()->font()).lineSpacing(), qPrintable(QString::number(spare)));
+        QVERIFY2(spare >= 0 && spare < QFontMetrics(probe.memo()->font()).lineSpacing(),
+                 qPrintable(QString::number(spare)));
     }
 }
 
@@ -325,4 +331,4 @@ void TestAboutBox::closingTheMainWindowEndsTheProgramWithABoxOpen()
 }
 
 QTEST_MAIN(TestAboutBox)
-#include "test_about_box.moc"
+#include "tst_AboutBox.moc"

@@ -54,7 +54,8 @@ void TestLayout::designedSize()
     QCOMPARE(probe.control<QWidget>("ledOpFreq")->size(), QSize(256, 40));
     const QList<int> widths{50, 150, 50};
     for (int i = 0; i < 3; ++i)
-        QCOMPARE(probe.control<QWidget>(QStringLiteral("sbReceiverPanel%1").arg(i).toLatin1().constData())->width(), widths[i]);
+        QCOMPARE(probe.control<QWidget>(QStringLiteral("sbReceiverPanel%1").arg(i).toLatin1().constData())->width(),
+                 widths[i]);
     QVERIFY(probe.control<QWidget>("sbReceiverPanel3")->width() >= 150);
     QVERIFY(!(window.windowFlags() & Qt::WindowMaximizeButtonHint));
     QCOMPARE(window.minimumSize(), window.maximumSize());
@@ -97,9 +98,12 @@ void TestLayout::hints_data()
     QTest::addColumn<QString>("shown");
     QTest::newRow("own hint") << QByteArray("comboRate") << "The com port baud rate (usually 9600)";
     QTest::newRow("label inside the port group") << QByteArray("lblPort") << "Setup and control port";
-    QTest::newRow("label with its own hint") << QByteArray("lblRadioAddr") << "The address of this R7000 (default to 8)";
-    QTest::newRow("status light inside its group") << QByteArray("ledCTS") << "Shows the current status of the port when open";
-    QTest::newRow("hint without a bar is shown whole") << QByteArray("fregGhzud") << "Set to same as receiver GHz switch";
+    QTest::newRow("label with its own hint")
+        << QByteArray("lblRadioAddr") << "The address of this R7000 (default to 8)";
+    QTest::newRow("status light inside its group")
+        << QByteArray("ledCTS") << "Shows the current status of the port when open";
+    QTest::newRow("hint without a bar is shown whole")
+        << QByteArray("fregGhzud") << "Set to same as receiver GHz switch";
     QTest::newRow("no enclosing hint empties the panel") << QByteArray("btnSmall") << "";
     QTest::newRow("display") << QByteArray("ledOpFreq") << "Should match the receiver display";
 }
@@ -202,7 +206,9 @@ void TestLayout::statusLightsUnlitWhileClosed()
     ReceiverProbe probe(window);
     const QList<Led*> lights = probe.control<QWidget>("gbPortStatus")->findChildren<Led*>();
     QCOMPARE(lights.size(), 9);
-    auto litCount = [&lights] { return std::count_if(lights.begin(), lights.end(), [](Led* l) { return l->isLit(); }); };
+    auto litCount = [&lights] {
+        return std::count_if(lights.begin(), lights.end(), [](Led* l) { return l->isLit(); });
+    };
     QCOMPARE(litCount(), 0);
 
     auto* ports = probe.control<QComboBox>("comboPort");
@@ -218,4 +224,4 @@ void TestLayout::statusLightsUnlitWhileClosed()
 }
 
 QTEST_MAIN(TestLayout)
-#include "test_layout.moc"
+#include "tst_Layout.moc"

@@ -73,4 +73,4 @@ void TestScreenshots::largeAndSmallViews()
 }
 
 QTEST_MAIN(TestScreenshots)
-#include "test_screenshots.moc"
+#include "tst_Screenshots.moc"

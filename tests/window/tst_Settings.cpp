@@ -18,7 +18,8 @@ const QString SettingsKey = QStringLiteral("\\SOFTWARE\\ORVA Net\\Receiver\\R700
 
 QString hivePath(const char* root)
 {
-    return qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/vexar/") + QLatin1String(root) + QStringLiteral(".reg");
+    return qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/vexar/") + QLatin1String(root)
+        + QStringLiteral(".reg");
 }
 
 void writeHive(const char* root, const QByteArray& body)
@@ -34,16 +35,20 @@ void writeSettings(const QByteArray& values)
     writeHive("HKEY_CURRENT_USER", "[HKEY_CURRENT_USER\\SOFTWARE\\ORVA Net\\Receiver\\R7000]\r\n" + values);
 }
 
-QByteArray storedSettings(int port, int rate, int parity, int dataBits, int stopBits, int address,
-                          qint32 frequency, int large, int ghz)
+QByteArray storedSettings(int port, int rate, int parity, int dataBits, int stopBits, int address, qint32 frequency,
+                          int large, int ghz)
 {
     return QStringLiteral("\"Port\"=dword:%1\r\n\"Rate\"=dword:%2\r\n\"Parity\"=dword:%3\r\n"
                           "\"DataBits\"=dword:%4\r\n\"StopBits\"=dword:%5\r\n\"RadioAddr\"=dword:%6\r\n"
                           "\"LastRecFreq\"=dword:%7\r\n\"Bigerizer\"=dword:%8\r\n\"swGHZ\"=dword:%9\r\n")
-        .arg(quint32(port), 8, 16, QLatin1Char('0')).arg(quint32(rate), 8, 16, QLatin1Char('0'))
-        .arg(quint32(parity), 8, 16, QLatin1Char('0')).arg(quint32(dataBits), 8, 16, QLatin1Char('0'))
-        .arg(quint32(stopBits), 8, 16, QLatin1Char('0')).arg(quint32(address), 8, 16, QLatin1Char('0'))
-        .arg(quint32(frequency), 8, 16, QLatin1Char('0')).arg(quint32(large), 8, 16, QLatin1Char('0'))
+        .arg(quint32(port), 8, 16, QLatin1Char('0'))
+        .arg(quint32(rate), 8, 16, QLatin1Char('0'))
+        .arg(quint32(parity), 8, 16, QLatin1Char('0'))
+        .arg(quint32(dataBits), 8, 16, QLatin1Char('0'))
+        .arg(quint32(stopBits), 8, 16, QLatin1Char('0'))
+        .arg(quint32(address), 8, 16, QLatin1Char('0'))
+        .arg(quint32(frequency), 8, 16, QLatin1Char('0'))
+        .arg(quint32(large), 8, 16, QLatin1Char('0'))
         .arg(quint32(ghz), 8, 16, QLatin1Char('0'))
         .toLatin1();
 }
@@ -86,7 +91,8 @@ void TestSettings::init()
 void TestSettings::firstRun()
 {
     writeHive("HKEY_LOCAL_MACHINE",
-              "[HKEY_LOCAL_MACHINE\\HARDWARE\\DEVICEMAP\\SERIALCOMM]\r\n\"/dev/ttyUSB0\"=\"COM3\"\r\n\"/dev/ttyUSB1\"=\"COM5\"\r\n");
+              "[HKEY_LOCAL_MACHINE\\HARDWARE\\DEVICEMAP\\SERIALCOMM]\r\n\"/dev/ttyUSB0\"=\"COM3\"\r\n\"/dev/"
+              "ttyUSB1\"=\"COM5\"\r\n");
     TfrmReceiver window;
     ReceiverProbe probe(window);
     QCOMPARE(probe.control<QComboBox>("comboPort")->currentText(), QStringLiteral("COM3"));
@@ -127,7 +133,8 @@ void TestSettings::roundTrip()
     Registry stored(RootKey::CurrentUser);
     QVERIFY(stored.openKeyReadOnly(SettingsKey));
     QCOMPARE(stored.valueNames(),
-             (QStringList{"Port", "Rate", "Parity", "DataBits", "StopBits", "RadioAddr", "LastRecFreq", "swGHZ", "Bigerizer"}));
+             (QStringList{"Port", "Rate", "Parity", "DataBits", "StopBits", "RadioAddr", "LastRecFreq", "swGHZ",
+                          "Bigerizer"}));
     QCOMPARE(stored.readInteger(QStringLiteral("Parity")), 2);
 
     TfrmReceiver window;
@@ -227,7 +234,8 @@ void TestSettings::portList_data()
     const QStringList designed{"COM1", "COM2", "COM3", "COM4", "COM5", "COM6"};
     QTest::newRow("no hive") << QByteArray() << designed;
     QTest::newRow("SERIALCOMM missing") << QByteArray("[HKEY_LOCAL_MACHINE\\HARDWARE\\DEVICEMAP]\r\n") << designed;
-    QTest::newRow("SERIALCOMM empty") << QByteArray("[HKEY_LOCAL_MACHINE\\HARDWARE\\DEVICEMAP\\SERIALCOMM]\r\n") << QStringList();
+    QTest::newRow("SERIALCOMM empty") << QByteArray("[HKEY_LOCAL_MACHINE\\HARDWARE\\DEVICEMAP\\SERIALCOMM]\r\n")
+                                      << QStringList();
     QTest::newRow("in stored order, unsorted")
         << QByteArray("[HKEY_LOCAL_MACHINE\\HARDWARE\\DEVICEMAP\\SERIALCOMM]\r\n\"/dev/ttyUSB3\"=\"COM12\"\r\n"
                       "\"/dev/ttyUSB0\"=\"COM3\"\r\n")
@@ -252,7 +260,7 @@ void TestSettings::portList()
 void TestSettings::portChange_data()
 {
     QTest::addColumn<QString>("item");
-    QTest::addColumn<int>("number");  // 0: a conversion error, the number held stays
+    QTest::addColumn<int>("number"); // 0: a conversion error, the number held stays
     QTest::newRow("COM12") << "COM12" << 12;
     QTest::newRow("COM3") << "COM3" << 3;
     QTest::newRow("too short") << "COM" << 0;
@@ -296,4 +304,4 @@ void TestSettings::saveErrorIsShownAndWindowCloses()
 }
 
 QTEST_MAIN(TestSettings)
-#include "test_settings.moc"
+#include "tst_Settings.moc"

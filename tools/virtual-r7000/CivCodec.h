@@ -28,7 +28,12 @@ inline constexpr quint8 SetFrequency = 0x05;
 inline constexpr quint8 SetMode = 0x06;
 } // namespace command
 
-enum class Mode { AM, FMW, FMN, SSB };
+enum class Mode {
+    AM,
+    FMW,
+    FMN,
+    SSB
+};
 
 // One frame without its preamble and end byte.
 struct Frame

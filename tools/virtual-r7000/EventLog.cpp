@@ -8,8 +8,7 @@ namespace virtualr7000 {
 
 void logEvent(const QString& text)
 {
-    const QString line = QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz ")) + text
-                         + QLatin1Char('\n');
+    const QString line = QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz ")) + text + QLatin1Char('\n');
     std::fputs(line.toLocal8Bit().constData(), stderr);
     std::fflush(stderr);
 }

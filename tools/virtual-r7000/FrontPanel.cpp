@@ -22,8 +22,8 @@ std::optional<bool> parseSwitch(const QString& word)
 } // namespace
 
 FrontPanel::FrontPanel(VirtualR7000& radio, QObject* parent)
-    : QObject(parent)
-    , m_radio(radio)
+    : QObject(parent),
+      m_radio(radio)
 {
 }
 

@@ -15,9 +15,9 @@ constexpr qsizetype MaxLineLength = 4096;
 } // namespace
 
 LineReader::LineReader(int fd, QObject* parent)
-    : QObject(parent)
-    , m_fd(fd)
-    , m_notifier(new QSocketNotifier(fd, QSocketNotifier::Read, this))
+    : QObject(parent),
+      m_fd(fd),
+      m_notifier(new QSocketNotifier(fd, QSocketNotifier::Read, this))
 {
     connect(m_notifier, &QSocketNotifier::activated, this, &LineReader::readAvailable);
 }

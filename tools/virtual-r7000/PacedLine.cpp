@@ -13,9 +13,9 @@ constexpr qint64 NsPerMs = 1'000'000;
 } // namespace
 
 PacedLine::PacedLine(int baud, Sink sink, QObject* parent)
-    : QObject(parent)
-    , m_sink(std::move(sink))
-    , m_byteTimeNs(NsPerSecond * BitsPerByte / baud)
+    : QObject(parent),
+      m_sink(std::move(sink)),
+      m_byteTimeNs(NsPerSecond * BitsPerByte / baud)
 {
     m_clock.start();
     m_timer.setSingleShot(true);

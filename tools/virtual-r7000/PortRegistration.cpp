@@ -7,8 +7,8 @@
 namespace virtualr7000 {
 
 PortRegistration::PortRegistration(const QString& devicePath)
-    : m_devicePath(devicePath)
-    , m_portName(SerialPortMap::addDevice(devicePath))
+    : m_devicePath(devicePath),
+      m_portName(SerialPortMap::addDevice(devicePath))
 {
     logEvent(QStringLiteral("listed %1 as %2").arg(m_devicePath, m_portName));
 }
@@ -19,8 +19,7 @@ PortRegistration::~PortRegistration()
         SerialPortMap::removeDevice(m_devicePath);
         logEvent(QStringLiteral("took %1 out of the port list").arg(m_portName));
     } catch (const Error& error) {
-        logEvent(QStringLiteral("could not take %1 out of the port list: %2")
-                     .arg(m_portName, error.message()));
+        logEvent(QStringLiteral("could not take %1 out of the port list: %2").arg(m_portName, error.message()));
     }
 }
 

@@ -10,13 +10,12 @@ namespace virtualr7000 {
 std::variant<ProgramOptions, OptionsError> parseProgramOptions(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "A virtual IC-R7000 receiver on a pseudo-terminal. Prints the device path (and, with "
-        "--register, its COM name) on standard output; reads front-panel commands from standard "
-        "input: tune HZ, mode AM|FMW|FMN|SSB, ghz on|off, silent on|off, noise N, quit."));
+    parser.setApplicationDescription(
+        QStringLiteral("A virtual IC-R7000 receiver on a pseudo-terminal. Prints the device path (and, with "
+                       "--register, its COM name) on standard output; reads front-panel commands from standard "
+                       "input: tune HZ, mode AM|FMW|FMN|SSB, ghz on|off, silent on|off, noise N, quit."));
     const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption baud(QStringLiteral("baud"),
-                                  QStringLiteral("The radio's baud rate (default 9600)."),
+    const QCommandLineOption baud(QStringLiteral("baud"), QStringLiteral("The radio's baud rate (default 9600)."),
                                   QStringLiteral("N"), QStringLiteral("9600"));
     const QCommandLineOption noEcho(QStringLiteral("no-echo"),
                                     QStringLiteral("No bus echo of the controller's bytes."));
@@ -25,9 +24,8 @@ std::variant<ProgramOptions, OptionsError> parseProgramOptions(const QStringList
                                      QStringLiteral("HEX"), QStringLiteral("08"));
     const QCommandLineOption ack(QStringLiteral("ack"),
                                  QStringLiteral("Answer set commands with FB, or FA when refused."));
-    const QCommandLineOption registerDevice(
-        QStringLiteral("register"),
-        QStringLiteral("List the device in the serial-port map while running."));
+    const QCommandLineOption registerDevice(QStringLiteral("register"),
+                                            QStringLiteral("List the device in the serial-port map while running."));
     parser.addOptions({baud, noEcho, address, ack, registerDevice});
 
     if (!parser.parse(arguments))
@@ -35,8 +33,7 @@ std::variant<ProgramOptions, OptionsError> parseProgramOptions(const QStringList
     if (parser.isSet(help))
         return OptionsError{parser.helpText(), true};
     if (!parser.positionalArguments().isEmpty())
-        return OptionsError{QStringLiteral("unexpected argument: %1")
-                                .arg(parser.positionalArguments().first())};
+        return OptionsError{QStringLiteral("unexpected argument: %1").arg(parser.positionalArguments().first())};
 
     ProgramOptions options;
     bool ok = false;
@@ -47,8 +44,8 @@ std::variant<ProgramOptions, OptionsError> parseProgramOptions(const QStringList
     const uint radioAddress = parser.value(address).toUInt(&ok, 16);
     // 00 is the broadcast address and FA..FF are the bus's own codes: no station has them.
     if (!ok || radioAddress == BroadcastAddress || radioAddress >= NotGood)
-        return OptionsError{QStringLiteral("--address needs a hex address from 01 to F9, not %1")
-                                .arg(parser.value(address))};
+        return OptionsError{
+            QStringLiteral("--address needs a hex address from 01 to F9, not %1").arg(parser.value(address))};
     options.address = quint8(radioAddress);
     options.echo = !parser.isSet(noEcho);
     options.ack = parser.isSet(ack);

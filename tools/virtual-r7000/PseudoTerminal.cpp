@@ -62,7 +62,7 @@ PseudoTerminal::PseudoTerminal(int baud, QObject* parent)
         errno = error;
         fail("open slave");
     }
-    termios line {};
+    termios line{};
     tcgetattr(slave, &line);
     cfmakeraw(&line);
     line.c_cflag |= CLOCAL | CREAD;
@@ -95,7 +95,7 @@ PseudoTerminal::~PseudoTerminal()
 int PseudoTerminal::lineBaud() const
 {
     // The master end reports the terminal settings its slave's opener made.
-    termios line {};
+    termios line{};
     if (tcgetattr(m_master, &line) != 0)
         return 0;
     return baudForSpeed(cfgetospeed(&line));
@@ -149,7 +149,7 @@ void PseudoTerminal::lookForController()
 
 bool PseudoTerminal::hungUp() const
 {
-    pollfd watch {m_master, POLLIN, 0};
+    pollfd watch{m_master, POLLIN, 0};
     return ::poll(&watch, 1, 0) > 0 && (watch.revents & POLLHUP) != 0;
 }
 
@@ -167,8 +167,7 @@ void PseudoTerminal::loseController()
 void PseudoTerminal::discardUnread()
 {
     // What the controller did not read before it closed would otherwise greet the next one.
-    const int slave = ::open(m_devicePath.toLocal8Bit().constData(),
-                             O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    const int slave = ::open(m_devicePath.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (slave < 0)
         return;
     tcflush(slave, TCIFLUSH);

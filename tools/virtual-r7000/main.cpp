@@ -33,12 +33,10 @@ void printLine(const QString& text)
 
 void logTraffic(const VirtualR7000& radio)
 {
-    QObject::connect(&radio, &VirtualR7000::frameHeard, [](const QByteArray& frame) {
-        logEvent(QStringLiteral("in   %1").arg(hexBytes(frame)));
-    });
-    QObject::connect(&radio, &VirtualR7000::frameSent, [](const QByteArray& frame) {
-        logEvent(QStringLiteral("out  %1").arg(hexBytes(frame)));
-    });
+    QObject::connect(&radio, &VirtualR7000::frameHeard,
+                     [](const QByteArray& frame) { logEvent(QStringLiteral("in   %1").arg(hexBytes(frame))); });
+    QObject::connect(&radio, &VirtualR7000::frameSent,
+                     [](const QByteArray& frame) { logEvent(QStringLiteral("out  %1").arg(hexBytes(frame))); });
 }
 
 // Bytes from the controller reach the radio only when both ends agree on the rate; a real
@@ -46,21 +44,17 @@ void logTraffic(const VirtualR7000& radio)
 // controller may change it at any time.
 void connectLine(PseudoTerminal& terminal, VirtualR7000& radio, PacedLine& line, int baud)
 {
-    QObject::connect(&terminal, &PseudoTerminal::received, &radio,
-                     [&terminal, &radio, baud](const QByteArray& bytes) {
-                         const int lineBaud = terminal.lineBaud();
-                         if (lineBaud == baud) {
-                             radio.receive(bytes);
-                             return;
-                         }
-                         logEvent(QStringLiteral("in   garbled at %1 baud (radio at %2): %3")
-                                      .arg(lineBaud)
-                                      .arg(baud)
-                                      .arg(hexBytes(bytes)));
-                         radio.receiveGarbled(bytes);
-                     });
-    QObject::connect(&radio, &VirtualR7000::transmitted, &line,
-                     [&line](const QByteArray& bytes) { line.send(bytes); });
+    QObject::connect(&terminal, &PseudoTerminal::received, &radio, [&terminal, &radio, baud](const QByteArray& bytes) {
+        const int lineBaud = terminal.lineBaud();
+        if (lineBaud == baud) {
+            radio.receive(bytes);
+            return;
+        }
+        logEvent(
+            QStringLiteral("in   garbled at %1 baud (radio at %2): %3").arg(lineBaud).arg(baud).arg(hexBytes(bytes)));
+        radio.receiveGarbled(bytes);
+    });
+    QObject::connect(&radio, &VirtualR7000::transmitted, &line, [&line](const QByteArray& bytes) { line.send(bytes); });
     QObject::connect(&terminal, &PseudoTerminal::controllerOpened,
                      [] { logEvent(QStringLiteral("controller opened the line")); });
     QObject::connect(&terminal, &PseudoTerminal::controllerClosed,
@@ -76,11 +70,9 @@ void connectFrontPanel(LineReader& input, FrontPanel& panel)
         else if (!line.trimmed().isEmpty())
             logEvent(QStringLiteral("panel: %1").arg(line.simplified()));
     });
-    QObject::connect(&input, &LineReader::finished, [] {
-        logEvent(QStringLiteral("panel: end of input, no more commands (quit with a signal)"));
-    });
-    QObject::connect(&panel, &FrontPanel::quitRequested, qApp, &QCoreApplication::quit,
-                     Qt::QueuedConnection);
+    QObject::connect(&input, &LineReader::finished,
+                     [] { logEvent(QStringLiteral("panel: end of input, no more commands (quit with a signal)")); });
+    QObject::connect(&panel, &FrontPanel::quitRequested, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
 } // namespace
@@ -94,8 +86,7 @@ int main(int argc, char* argv[])
 
     const auto parsed = parseProgramOptions(QCoreApplication::arguments());
     if (const auto* error = std::get_if<OptionsError>(&parsed)) {
-        std::fputs((error->text + QLatin1Char('\n')).toLocal8Bit().constData(),
-                   error->isHelp ? stdout : stderr);
+        std::fputs((error->text + QLatin1Char('\n')).toLocal8Bit().constData(), error->isHelp ? stdout : stderr);
         return error->isHelp ? 0 : 2;
     }
     const ProgramOptions& options = std::get<ProgramOptions>(parsed);
@@ -120,11 +111,10 @@ int main(int argc, char* argv[])
     FrontPanel panel(radio);
     LineReader input(STDIN_FILENO);
     connectFrontPanel(input, panel);
-    QObject::connect(&terminationSignals, &TerminationSignals::received, &app,
-                     [](int signalNumber) {
-                         logEvent(QStringLiteral("signal %1: quitting").arg(signalNumber));
-                         QCoreApplication::quit();
-                     });
+    QObject::connect(&terminationSignals, &TerminationSignals::received, &app, [](int signalNumber) {
+        logEvent(QStringLiteral("signal %1: quitting").arg(signalNumber));
+        QCoreApplication::quit();
+    });
 
     printLine(terminal->devicePath());
     logEvent(QStringLiteral("IC-R7000 at address %1, %2 baud%3%4 on %5")

@@ -68,7 +68,8 @@ void TestCivFrame::decodesFrequency_data()
     QTest::newRow("one byte") << QByteArray::fromHex("99") << std::optional<qint32>(0);
     QTest::newRow("empty") << QByteArray() << std::optional<qint32>(0);
     QTest::newRow("GHz digit") << QByteArray::fromHex("0000502411") << std::optional<qint32>(1124500000);
-    QTest::newRow("nibble above nine counts at its value") << QByteArray::fromHex("000000000A") << std::optional<qint32>(1000000000);
+    QTest::newRow("nibble above nine counts at its value")
+        << QByteArray::fromHex("000000000A") << std::optional<qint32>(1000000000);
     QTest::newRow("largest that fits") << QByteArray::fromHex("0036484721") << std::optional<qint32>(2147483600);
     QTest::newRow("2^31 Hz or more gives nothing") << QByteArray::fromHex("0000000022") << std::optional<qint32>();
     QTest::newRow("0xFF nibbles give nothing") << QByteArray::fromHex("FFFFFFFFFF") << std::optional<qint32>();
@@ -147,4 +148,4 @@ void TestCivFrame::requestFrames()
 }
 
 QTEST_APPLESS_MAIN(TestCivFrame)
-#include "test_civ_frame.moc"
+#include "tst_CivFrame.moc"

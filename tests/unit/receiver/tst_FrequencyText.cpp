@@ -44,4 +44,4 @@ void TestFrequencyText::formats()
 }
 
 QTEST_APPLESS_MAIN(TestFrequencyText)
-#include "test_frequency_text.moc"
+#include "tst_FrequencyText.moc"

@@ -20,10 +20,7 @@ public:
     {
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path()));
     }
-    ~ScratchConfig()
-    {
-        qputenv("XDG_CONFIG_HOME", m_previous);
-    }
+    ~ScratchConfig() { qputenv("XDG_CONFIG_HOME", m_previous); }
 
     bool isValid() const { return m_dir.isValid(); }
     QString root() const { return m_dir.path(); }

@@ -94,7 +94,7 @@ void tst_HiveFile::textRoundTrip()
 void tst_HiveFile::acceptedFiles_data()
 {
     QTest::addColumn<QByteArray>("text");
-    QTest::addColumn<QString>("port");  // "Port" in the settings key, "" when there is none
+    QTest::addColumn<QString>("port"); // "Port" in the settings key, "" when there is none
 
     QTest::newRow("empty file") << QByteArray() << "";
     QTest::newRow("blank lines only") << QByteArray("\n\n  \n") << "";

@@ -18,20 +18,20 @@ namespace {
 const QString Settings = QStringLiteral("\\SOFTWARE\\ORVA Net\\Receiver\\R7000");
 
 const QByteArray Fixture = "REGEDIT4\n"
-    "\n"
-    "[HKEY_CURRENT_USER\\SOFTWARE\\ORVA Net\\Receiver\\R7000]\n"
-    "\"Port\"=dword:00000002\n"
-    "\"Stopbits\"=dword:00000001\n"
-    "\"Name\"=\"Radio \\\"one\\\" at C:\\\\radio\"\n"
-    "\"Blob\"=hex:01,02,03\n"
-    "\"Negative\"=dword:ffffffff\n"
-    "\n"
-    "[HKEY_CURRENT_USER\\SOFTWARE\\ORVA Net\\Receiver\\R7000\\Memories]\n"
-    "\"Count\"=dword:00000000\n"
-    "\n"
-    "[HKEY_CURRENT_USER\\SOFTWARE\\Other]\n"
-    "\"Kept\"=\"yes\"\n"
-    "\n";
+                           "\n"
+                           "[HKEY_CURRENT_USER\\SOFTWARE\\ORVA Net\\Receiver\\R7000]\n"
+                           "\"Port\"=dword:00000002\n"
+                           "\"Stopbits\"=dword:00000001\n"
+                           "\"Name\"=\"Radio \\\"one\\\" at C:\\\\radio\"\n"
+                           "\"Blob\"=hex:01,02,03\n"
+                           "\"Negative\"=dword:ffffffff\n"
+                           "\n"
+                           "[HKEY_CURRENT_USER\\SOFTWARE\\ORVA Net\\Receiver\\R7000\\Memories]\n"
+                           "\"Count\"=dword:00000000\n"
+                           "\n"
+                           "[HKEY_CURRENT_USER\\SOFTWARE\\Other]\n"
+                           "\"Kept\"=\"yes\"\n"
+                           "\n";
 
 QString yesNo(bool value)
 {
@@ -88,17 +88,15 @@ void tst_Registry::operations_data()
     };
 
     QTest::newRow("value names in stored order")
-        << inSettings([](Registry& r) { return r.valueNames().join(u','); })
-        << "Port,Stopbits,Name,Blob,Negative";
+        << inSettings([](Registry& r) { return r.valueNames().join(u','); }) << "Port,Stopbits,Name,Blob,Negative";
     QTest::newRow("value name compares without case")
         << inSettings([](Registry& r) { return QString::number(r.readInteger("STOPBITS")); }) << "1";
     QTest::newRow("key names compare without case")
-        << Operation([](Registry& r) { return yesNo(r.keyExists("\\software\\orva net\\RECEIVER\\r7000")); })
-        << "yes";
+        << Operation([](Registry& r) { return yesNo(r.keyExists("\\software\\orva net\\RECEIVER\\r7000")); }) << "yes";
     QTest::newRow("dword reads as signed")
         << inSettings([](Registry& r) { return QString::number(r.readInteger("Negative")); }) << "-1";
-    QTest::newRow("string escapes")
-        << inSettings([](Registry& r) { return r.readString("Name"); }) << "Radio \"one\" at C:\\radio";
+    QTest::newRow("string escapes") << inSettings([](Registry& r) { return r.readString("Name"); })
+                                    << "Radio \"one\" at C:\\radio";
     QTest::newRow("readInteger on a string")
         << inSettings([](Registry& r) { return QString::number(r.readInteger("Name")); }) << "RegistryReadError";
     QTest::newRow("readInteger on a missing value")
@@ -111,99 +109,73 @@ void tst_Registry::operations_data()
         << inSettings([](Registry& r) { return QStringLiteral("[%1]").arg(r.readString("Missing")); }) << "[]";
     QTest::newRow("readString on a dword")
         << inSettings([](Registry& r) { return r.readString("Port"); }) << "RegistryReadError";
-    QTest::newRow("relative path from the open key")
-        << Operation([](Registry& r) {
-               r.openKeyReadOnly("\\SOFTWARE\\ORVA Net");
-               return steps({yesNo(r.keyExists("Receiver\\R7000")), yesNo(r.keyExists("SOFTWARE\\Other"))});
-           })
-        << "yes no";
+    QTest::newRow("relative path from the open key") << Operation([](Registry& r) {
+        r.openKeyReadOnly("\\SOFTWARE\\ORVA Net");
+        return steps({yesNo(r.keyExists("Receiver\\R7000")), yesNo(r.keyExists("SOFTWARE\\Other"))});
+    }) << "yes no";
     QTest::newRow("relative path with no key open starts at the root")
         << Operation([](Registry& r) { return yesNo(r.keyExists("SOFTWARE\\Other")); }) << "yes";
     QTest::newRow("absolute path ignores the open key")
         << inSettings([](Registry& r) { return yesNo(r.keyExists("\\SOFTWARE\\Other")); }) << "yes";
-    QTest::newRow("step by step relative opening")
-        << Operation([](Registry& r) {
-               const bool opened = r.openKeyReadOnly("SOFTWARE") && r.openKeyReadOnly("ORVA Net")
-                   && r.openKeyReadOnly("Receiver\\R7000\\");
-               return steps({yesNo(opened), r.currentPath()});
-           })
-        << "yes \\SOFTWARE\\ORVA Net\\Receiver\\R7000";
+    QTest::newRow("step by step relative opening") << Operation([](Registry& r) {
+        const bool opened =
+            r.openKeyReadOnly("SOFTWARE") && r.openKeyReadOnly("ORVA Net") && r.openKeyReadOnly("Receiver\\R7000\\");
+        return steps({yesNo(opened), r.currentPath()});
+    }) << "yes \\SOFTWARE\\ORVA Net\\Receiver\\R7000";
     QTest::newRow("empty path component is no key")
         << Operation([](Registry& r) { return yesNo(r.keyExists("\\SOFTWARE\\\\Other")); }) << "no";
-    QTest::newRow("control character in a key name")
-        << Operation([](Registry& r) { return yesNo(r.openKey(QStringLiteral("\\SOFTWARE\\A") + QChar(1) + "B", true)); })
-        << "no";
-    QTest::newRow("missing key does not open without create")
-        << inSettings([](Registry& r) { return steps({yesNo(r.openKey("\\SOFTWARE\\Nope", false)), r.currentPath()}); })
-        << "no " + Settings;
-    QTest::newRow("open with create makes the parents")
-        << Operation([](Registry& r) {
-               return steps({yesNo(r.openKey("\\SOFTWARE\\New\\Deep", true)), yesNo(r.keyExists("\\SOFTWARE\\New"))});
-           })
-        << "yes yes";
-    QTest::newRow("created key keeps the parent's spelling")
-        << Operation([](Registry& r) {
-               r.openKey("\\software\\other\\Child", true);
-               return r.currentPath();
-           })
-        << "\\software\\other\\Child";
-    QTest::newRow("deleteKey takes the subkeys along")
-        << Operation([](Registry& r) {
-               return steps({yesNo(r.deleteKey("\\SOFTWARE\\ORVA Net")), yesNo(r.keyExists(Settings + "\\Memories")),
-                             yesNo(r.keyExists(Settings)), yesNo(r.keyExists("\\SOFTWARE\\Other"))});
-           })
-        << "yes no no yes";
+    QTest::newRow("control character in a key name") << Operation([](Registry& r) {
+        return yesNo(r.openKey(QStringLiteral("\\SOFTWARE\\A") + QChar(1) + "B", true));
+    }) << "no";
+    QTest::newRow("missing key does not open without create") << inSettings([](Registry& r) {
+        return steps({yesNo(r.openKey("\\SOFTWARE\\Nope", false)), r.currentPath()});
+    }) << "no " + Settings;
+    QTest::newRow("open with create makes the parents") << Operation([](Registry& r) {
+        return steps({yesNo(r.openKey("\\SOFTWARE\\New\\Deep", true)), yesNo(r.keyExists("\\SOFTWARE\\New"))});
+    }) << "yes yes";
+    QTest::newRow("created key keeps the parent's spelling") << Operation([](Registry& r) {
+        r.openKey("\\software\\other\\Child", true);
+        return r.currentPath();
+    }) << "\\software\\other\\Child";
+    QTest::newRow("deleteKey takes the subkeys along") << Operation([](Registry& r) {
+        return steps({yesNo(r.deleteKey("\\SOFTWARE\\ORVA Net")), yesNo(r.keyExists(Settings + "\\Memories")),
+                      yesNo(r.keyExists(Settings)), yesNo(r.keyExists("\\SOFTWARE\\Other"))});
+    }) << "yes no no yes";
     QTest::newRow("deleteKey of a missing key")
         << Operation([](Registry& r) { return yesNo(r.deleteKey("\\SOFTWARE\\Nope")); }) << "no";
-    QTest::newRow("deleteKey never deletes the root or the open key by an empty name")
-        << inSettings([](Registry& r) {
-               return steps({yesNo(r.deleteKey("\\")), yesNo(r.deleteKey("")), yesNo(r.keyExists(Settings))});
-           })
-        << "no no yes";
-    QTest::newRow("read-only key refuses writes")
-        << Operation([](Registry& r) {
-               r.openKeyReadOnly(Settings);
-               r.writeInteger("Port", 3);
-               return QStringLiteral("written");
-           })
-        << "RegistryWriteError";
-    QTest::newRow("write with no key open")
-        << Operation([](Registry& r) {
-               r.writeInteger("Port", 3);
-               return QStringLiteral("written");
-           })
-        << "RegistryWriteError";
-    QTest::newRow("write to an open key that was deleted")
-        << inSettings([](Registry& r) {
-               r.deleteKey(Settings);
-               r.writeInteger("Port", 3);
-               return QStringLiteral("written");
-           })
-        << "RegistryWriteError";
-    QTest::newRow("rewrite keeps place and first spelling")
-        << inSettings([](Registry& r) {
-               r.writeInteger("STOPBITS", 0);
-               return r.valueNames().join(u',') + '=' + QString::number(r.readInteger("Stopbits"));
-           })
-        << "Port,Stopbits,Name,Blob,Negative=0";
-    QTest::newRow("new value goes last")
-        << inSettings([](Registry& r) {
-               r.writeInteger("Rate", 1);
-               return r.valueNames().join(u',');
-           })
-        << "Port,Stopbits,Name,Blob,Negative,Rate";
-    QTest::newRow("a string turns into a dword")
-        << inSettings([](Registry& r) {
-               r.writeInteger("Name", 7);
-               return QString::number(r.readInteger("Name"));
-           })
-        << "7";
-    QTest::newRow("text with a line break is refused")
-        << inSettings([](Registry& r) {
-               r.writeString("Device", "two\nlines");
-               return QStringLiteral("written");
-           })
-        << "RegistryWriteError";
+    QTest::newRow("deleteKey never deletes the root or the open key by an empty name") << inSettings([](Registry& r) {
+        return steps({yesNo(r.deleteKey("\\")), yesNo(r.deleteKey("")), yesNo(r.keyExists(Settings))});
+    }) << "no no yes";
+    QTest::newRow("read-only key refuses writes") << Operation([](Registry& r) {
+        r.openKeyReadOnly(Settings);
+        r.writeInteger("Port", 3);
+        return QStringLiteral("written");
+    }) << "RegistryWriteError";
+    QTest::newRow("write with no key open") << Operation([](Registry& r) {
+        r.writeInteger("Port", 3);
+        return QStringLiteral("written");
+    }) << "RegistryWriteError";
+    QTest::newRow("write to an open key that was deleted") << inSettings([](Registry& r) {
+        r.deleteKey(Settings);
+        r.writeInteger("Port", 3);
+        return QStringLiteral("written");
+    }) << "RegistryWriteError";
+    QTest::newRow("rewrite keeps place and first spelling") << inSettings([](Registry& r) {
+        r.writeInteger("STOPBITS", 0);
+        return r.valueNames().join(u',') + '=' + QString::number(r.readInteger("Stopbits"));
+    }) << "Port,Stopbits,Name,Blob,Negative=0";
+    QTest::newRow("new value goes last") << inSettings([](Registry& r) {
+        r.writeInteger("Rate", 1);
+        return r.valueNames().join(u',');
+    }) << "Port,Stopbits,Name,Blob,Negative,Rate";
+    QTest::newRow("a string turns into a dword") << inSettings([](Registry& r) {
+        r.writeInteger("Name", 7);
+        return QString::number(r.readInteger("Name"));
+    }) << "7";
+    QTest::newRow("text with a line break is refused") << inSettings([](Registry& r) {
+        r.writeString("Device", "two\nlines");
+        return QStringLiteral("written");
+    }) << "RegistryWriteError";
 }
 
 void tst_Registry::operations()
@@ -296,8 +268,8 @@ void tst_Registry::rebuildingAKeyIsOneSave()
     Registry registry;
     QVERIFY(registry.deleteKey(Settings));
     QVERIFY(registry.openKey(Settings, true));
-    const QStringList names{"Port", "Rate", "Parity", "DataBits", "StopBits",
-                            "RadioAddr", "LastRecFreq", "swGHZ", "Bigerizer"};
+    const QStringList names{"Port",      "Rate",        "Parity", "DataBits", "StopBits",
+                            "RadioAddr", "LastRecFreq", "swGHZ",  "Bigerizer"};
     for (int i = 0; i < names.size(); ++i)
         registry.writeInteger(names[i], i);
 

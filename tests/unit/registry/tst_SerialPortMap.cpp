@@ -203,14 +203,15 @@ void tst_SerialPortMap::devicePathLookup()
 {
     QFETCH(int, number);
     QFETCH(QString, path);
-    ScratchConfig::writeHive(RootKey::LocalMachine, "REGEDIT4\n"
-                                                    "\n"
-                                                    "[HKEY_LOCAL_MACHINE\\HARDWARE\\DEVICEMAP\\SERIALCOMM]\n"
-                                                    "\"/dev/ttyUSB0\"=\"COM3\"\n"
-                                                    "\"/dev/pts/4\"=\"com7\"\n"
-                                                    "\"/dev/dword\"=dword:00000005\n"
-                                                    "\"/dev/first\"=\"COM9\"\n"
-                                                    "\"/dev/second\"=\"COM9\"\n");
+    ScratchConfig::writeHive(RootKey::LocalMachine,
+                             "REGEDIT4\n"
+                             "\n"
+                             "[HKEY_LOCAL_MACHINE\\HARDWARE\\DEVICEMAP\\SERIALCOMM]\n"
+                             "\"/dev/ttyUSB0\"=\"COM3\"\n"
+                             "\"/dev/pts/4\"=\"com7\"\n"
+                             "\"/dev/dword\"=dword:00000005\n"
+                             "\"/dev/first\"=\"COM9\"\n"
+                             "\"/dev/second\"=\"COM9\"\n");
     QCOMPARE(SerialPortMap::devicePath(number), path);
 }
 
@@ -297,7 +298,7 @@ void tst_SerialPortMap::systemScanSkipsConsolesAndEmptySlots()
     tty("ttyS3", {{"type", "4\n"}}, true);
     tty("ttyUSB0", {}, true);
     tty("ttyACM0", {}, false);
-    QDir(sys.path()).mkpath("tty1");  // a virtual terminal: no device behind it
+    QDir(sys.path()).mkpath("tty1"); // a virtual terminal: no device behind it
     QDir(sys.path()).mkpath("console");
     QFile active(sys.filePath("console/active"));
     QVERIFY(active.open(QIODevice::WriteOnly));

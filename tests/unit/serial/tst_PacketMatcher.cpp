@@ -138,22 +138,17 @@ void tst_PacketMatcher::matchesStreams_data()
 
     const QList<Arrival> atOnce{{0, 0}};
 
-    QTest::newRow("frequency reply")
-        << hex("FEFE010803 0000504601 FD") << atOnce << qint64(0)
-        << QStringList{"pdGetFreq 00 00 50 46 01"};
-    QTest::newRow("echo of our own request passed over")
-        << hex("FEFE080103FD FEFE010803 0000504601 FD") << atOnce << qint64(0)
-        << QStringList{"pdGetFreq 00 00 50 46 01"};
+    QTest::newRow("frequency reply") << hex("FEFE010803 0000504601 FD") << atOnce << qint64(0)
+                                     << QStringList{"pdGetFreq 00 00 50 46 01"};
+    QTest::newRow("echo of our own request passed over") << hex("FEFE080103FD FEFE010803 0000504601 FD") << atOnce
+                                                         << qint64(0) << QStringList{"pdGetFreq 00 00 50 46 01"};
     QTest::newRow("extra FE before the start string")
         << hex("FE FEFE010803 12 FD") << atOnce << qint64(0) << QStringList{"pdGetFreq 12"};
     QTest::newRow("noise and a broken frame before the start string")
-        << hex("00 12 FD FE 00 FEFE01 FEFE010803 01 02 FD") << atOnce << qint64(0)
-        << QStringList{"pdGetFreq 01 02"};
-    QTest::newRow("empty data part")
-        << hex("FEFE010803 FD") << atOnce << qint64(0) << QStringList{"pdGetFreq"};
-    QTest::newRow("frequency broadcast")
-        << hex("FEFE000800 0010004501 FD") << atOnce << qint64(0)
-        << QStringList{"pdGetFreqTx 00 10 00 45 01"};
+        << hex("00 12 FD FE 00 FEFE01 FEFE010803 01 02 FD") << atOnce << qint64(0) << QStringList{"pdGetFreq 01 02"};
+    QTest::newRow("empty data part") << hex("FEFE010803 FD") << atOnce << qint64(0) << QStringList{"pdGetFreq"};
+    QTest::newRow("frequency broadcast") << hex("FEFE000800 0010004501 FD") << atOnce << qint64(0)
+                                         << QStringList{"pdGetFreqTx 00 10 00 45 01"};
     QTest::newRow("mode broadcast shares four bytes with the frequency broadcast")
         << hex("FEFE000801 0502 FD") << atOnce << qint64(0) << QStringList{"pdGetMode 05 02"};
     QTest::newRow("mode reply with first data byte 00")
@@ -161,35 +156,29 @@ void tst_PacketMatcher::matchesStreams_data()
     QTest::newRow("mode reply with another first byte matches nothing")
         << hex("FEFE010804 05 02 FD") << atOnce << qint64(0) << QStringList{};
     QTest::newRow("frequency reply prefix broken by a broadcast start")
-        << hex("FEFE0108 FEFE000800 11 FD") << atOnce << qint64(0)
-        << QStringList{"pdGetFreqTx 11"};
+        << hex("FEFE0108 FEFE000800 11 FD") << atOnce << qint64(0) << QStringList{"pdGetFreqTx 11"};
     QTest::newRow("frequency reply prefix that turns into a mode reply")
         << hex("FEFE010804 00 01 FD") << atOnce << qint64(0) << QStringList{"pdGetModeTx 01"};
     QTest::newRow("one matcher's frame hides another's start string")
-        << hex("FEFE010803 FEFE000800 FD") << atOnce << qint64(0)
-        << QStringList{"pdGetFreq fe fe 00 08 00"};
+        << hex("FEFE010803 FEFE000800 FD") << atOnce << qint64(0) << QStringList{"pdGetFreq fe fe 00 08 00"};
     QTest::newRow("others search afresh after a frame")
-        << hex("FEFE010803 FEFE FD 000800 11 FD") << atOnce << qint64(0)
-        << QStringList{"pdGetFreq fe fe"};
+        << hex("FEFE010803 FEFE FD 000800 11 FD") << atOnce << qint64(0) << QStringList{"pdGetFreq fe fe"};
     QTest::newRow("several frames in one read, in order")
-        << hex("FEFE000800 01 FD FEFE010803 02 FD FEFE000801 03 FD FEFE01080400 04 FD")
-        << atOnce << qint64(0)
+        << hex("FEFE000800 01 FD FEFE010803 02 FD FEFE000801 03 FD FEFE01080400 04 FD") << atOnce << qint64(0)
         << QStringList{"pdGetFreqTx 01", "pdGetFreq 02", "pdGetMode 03", "pdGetModeTx 04"};
     QTest::newRow("end byte 274 ms after the start string")
         << hex("FEFE000800 0010 FD") << QList<Arrival>{{0, 1000}, {5, 1274}} << qint64(2000)
         << QStringList{"pdGetFreqTx 00 10"};
     QTest::newRow("end byte 275 ms after the start string")
-        << hex("FEFE000800 0010 FD FEFE010803 05 FD")
-        << QList<Arrival>{{0, 1000}, {5, 1275}} << qint64(2000)
+        << hex("FEFE000800 0010 FD FEFE010803 05 FD") << QList<Arrival>{{0, 1000}, {5, 1275}} << qint64(2000)
         << QStringList{"pdGetFreqTx timeout", "pdGetFreq 05"};
     QTest::newRow("time-out runs from the start string's completion")
-        << hex("FEFE00 0800 0010 FD") << QList<Arrival>{{0, 0}, {3, 200}, {5, 470}}
-        << qint64(1000) << QStringList{"pdGetFreqTx 00 10"};
+        << hex("FEFE00 0800 0010 FD") << QList<Arrival>{{0, 0}, {3, 200}, {5, 470}} << qint64(1000)
+        << QStringList{"pdGetFreqTx 00 10"};
     QTest::newRow("time-out with no byte after the start string")
         << hex("FEFE000800") << atOnce << qint64(275) << QStringList{"pdGetFreqTx timeout"};
     QTest::newRow("timed-out matcher passes its next frame over")
-        << hex("FEFE000800 00 FEFE000800 01 FD FEFE010803 02 FD")
-        << QList<Arrival>{{0, 0}, {6, 400}} << qint64(1000)
+        << hex("FEFE000800 00 FEFE000800 01 FD FEFE010803 02 FD") << QList<Arrival>{{0, 0}, {6, 400}} << qint64(1000)
         << QStringList{"pdGetFreqTx timeout", "pdGetFreq 02"};
     QTest::newRow("matcher without a time-out waits as long as it takes")
         << hex("FEFE010803 00 FD") << QList<Arrival>{{0, 0}, {6, 100000}} << qint64(200000)
@@ -222,17 +211,14 @@ void tst_PacketMatcher::firstCompletedStartStringTakesTheFrame_data()
 {
     QTest::addColumn<QList<QByteArray>>("startStrings"); // in the order the matchers are added
     QTest::addColumn<QByteArray>("stream");
-    QTest::addColumn<QStringList>("expected");          // "index data"
+    QTest::addColumn<QStringList>("expected"); // "index data"
 
     QTest::newRow("both complete on one byte: the earlier matcher wins")
-        << QList<QByteArray>{hex("0102"), hex("02")} << hex("01 02 03 FD")
-        << QStringList{"0 03"};
+        << QList<QByteArray>{hex("0102"), hex("02")} << hex("01 02 03 FD") << QStringList{"0 03"};
     QTest::newRow("both complete on one byte: order decides, not length")
-        << QList<QByteArray>{hex("02"), hex("0102")} << hex("01 02 03 FD")
-        << QStringList{"0 03"};
+        << QList<QByteArray>{hex("02"), hex("0102")} << hex("01 02 03 FD") << QStringList{"0 03"};
     QTest::newRow("a prefix half seen when another completes is forgotten")
-        << QList<QByteArray>{hex("AABBCC"), hex("BBCCDD")} << hex("AA BB CC 01 FD CC DD 02 FD")
-        << QStringList{"0 01"};
+        << QList<QByteArray>{hex("AABBCC"), hex("BBCCDD")} << hex("AA BB CC 01 FD CC DD 02 FD") << QStringList{"0 01"};
     QTest::newRow("the later matcher's own start after the frame counts")
         << QList<QByteArray>{hex("AABBCC"), hex("BBCCDD")} << hex("AA BB CC 01 FD BB CC DD 02 FD")
         << QStringList{"0 01", "1 02"};
@@ -255,7 +241,9 @@ void tst_PacketMatcher::firstCompletedStartStringTakesTheFrame()
     matcher.feed(stream, 0);
     QStringList events;
     while (auto event = matcher.next(0))
-        events << QStringLiteral("%1 %2").arg(ids.indexOf(event->matcher)).arg(QString::fromLatin1(event->data.toHex(' ')));
+        events << QStringLiteral("%1 %2")
+                      .arg(ids.indexOf(event->matcher))
+                      .arg(QString::fromLatin1(event->data.toHex(' ')));
     QCOMPARE(events, expected);
 }
 

@@ -27,7 +27,7 @@ public:
     bool everLit = false;
 };
 
-const QList<Light> AllLights{Light::CTS, Light::DSR, Light::DCD, Light::TXD, Light::RXD,
+const QList<Light> AllLights{Light::CTS,   Light::DSR,   Light::DCD, Light::TXD, Light::RXD,
                              Light::Break, Light::Error, Light::DTR, Light::RTS};
 
 struct Panel

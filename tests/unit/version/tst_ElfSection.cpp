@@ -27,7 +27,9 @@ constexpr quint32 NoBits = 8;
 class ElfImage
 {
 public:
-    ElfImage(bool is64, bool bigEndian) : m_is64(is64), m_big(bigEndian)
+    ElfImage(bool is64, bool bigEndian)
+        : m_is64(is64),
+          m_big(bigEndian)
     {
         const QList<SectionSpec> sections = {
             {".vexar.version", ProgBits, "the version bytes"},
@@ -42,7 +44,9 @@ public:
         }
 
         bytes = QByteArray(headerSize(), '\0');
-        bytes.replace(0, 4, "\x7F" "ELF");
+        bytes.replace(0, 4,
+                      "\x7F"
+                      "ELF");
         bytes[4] = char(is64 ? 2 : 1);
         bytes[5] = char(bigEndian ? 2 : 1);
         bytes[6] = 1;
@@ -202,7 +206,8 @@ void TestElfSection::damagedFileIsNone_data()
         image.put(image.sizeFieldAt(0), 8, ~quint64(0));
         return image.bytes;
     }();
-    QTest::newRow("not ELF") << QByteArray("\x7F" "ELG and more bytes than a header needs, and then some more to be sure");
+    QTest::newRow("not ELF") << QByteArray("\x7F"
+                                           "ELG and more bytes than a header needs, and then some more to be sure");
 }
 
 void TestElfSection::damagedFileIsNone()

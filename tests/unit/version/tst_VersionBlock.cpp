@@ -22,7 +22,8 @@ VersionBlock smallBlock()
     FixedFileInfo fixed;
     fixed.fileVersion = {1, 2, 3, 4};
     fixed.productVersion = {5, 6, 7, 8};
-    return VersionBlock{fixed, {{QStringLiteral("040904E4"), {{QStringLiteral("A"), QStringLiteral("bc")}}}}, {UsEnglish}};
+    return VersionBlock{
+        fixed, {{QStringLiteral("040904E4"), {{QStringLiteral("A"), QStringLiteral("bc")}}}}, {UsEnglish}};
 }
 
 // Offsets of the nodes in smallBlockBytes().
@@ -35,16 +36,16 @@ constexpr qsizetype VarAt = 204;
 QByteArray smallBlockBytes()
 {
     const QByteArray fixedInfo = dword(0xFEEF04BD) + dword(0x00010000) + dword(0x00010002) + dword(0x00030004)
-        + dword(0x00050006) + dword(0x00070008) + dword(0x3F) + dword(0) + dword(0) + dword(1) + dword(0)
-        + dword(0) + dword(0);
+        + dword(0x00050006) + dword(0x00070008) + dword(0x3F) + dword(0) + dword(0) + dword(1) + dword(0) + dword(0)
+        + dword(0);
     const QByteArray string = word(18) + word(3) + word(1) + utf16z("A") + padding(2) + utf16z("bc");
     const QByteArray stringTable = word(42) + word(0) + word(1) + utf16z("040904E4") + string;
     const QByteArray stringFileInfo = word(78) + word(0) + word(1) + utf16z("StringFileInfo") + stringTable;
-    const QByteArray var = word(36) + word(4) + word(0) + utf16z("Translation") + padding(2)
-        + QByteArray::fromHex("0904E404");
+    const QByteArray var =
+        word(36) + word(4) + word(0) + utf16z("Translation") + padding(2) + QByteArray::fromHex("0904E404");
     const QByteArray varFileInfo = word(68) + word(0) + word(1) + utf16z("VarFileInfo") + padding(2) + var;
-    return word(240) + word(52) + word(0) + utf16z("VS_VERSION_INFO") + padding(2) + fixedInfo
-        + stringFileInfo + padding(2) + varFileInfo;
+    return word(240) + word(52) + word(0) + utf16z("VS_VERSION_INFO") + padding(2) + fixedInfo + stringFileInfo
+        + padding(2) + varFileInfo;
 }
 
 VersionStringTable table(const QString& key, const QList<VersionString>& strings)
@@ -89,9 +90,10 @@ void TestVersionBlock::readsWhatItWrites()
     fixed.fileFlags = 0x1;
     const VersionBlock block{
         fixed,
-        {table(QStringLiteral("040904E4"), {{QStringLiteral("CompanyName"), QStringLiteral("Vexar")},
-                                            {QStringLiteral("Empty"), QString()},
-                                            {QStringLiteral("Odd"), QStringLiteral("xyz")}}),
+        {table(QStringLiteral("040904E4"),
+               {{QStringLiteral("CompanyName"), QStringLiteral("Vexar")},
+                {QStringLiteral("Empty"), QString()},
+                {QStringLiteral("Odd"), QStringLiteral("xyz")}}),
          table(QStringLiteral("040704B0"), {{QStringLiteral("Comments"), QStringLiteral("Empfänger für 100 €")}})},
         {German, UsEnglish}};
     QCOMPARE(parseVersionBlock(writeVersionBlock(block)), block);
@@ -112,27 +114,36 @@ void TestVersionBlock::stringValue_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("expected");
 
-    const VersionStringTable english = table(QStringLiteral("040904E4"), {
-        {QStringLiteral("ProductName"), QStringLiteral("Vexar")},
-        {QStringLiteral("OriginalFilename"), QStringLiteral("vexar")},
-        {QStringLiteral("Comments"), QString()}});
-    const VersionStringTable german = table(QStringLiteral("040704B0"), {{QStringLiteral("ProductName"), QStringLiteral("Vexar DE")}});
+    const VersionStringTable english = table(QStringLiteral("040904E4"),
+                                             {{QStringLiteral("ProductName"), QStringLiteral("Vexar")},
+                                              {QStringLiteral("OriginalFilename"), QStringLiteral("vexar")},
+                                              {QStringLiteral("Comments"), QString()}});
+    const VersionStringTable german =
+        table(QStringLiteral("040704B0"), {{QStringLiteral("ProductName"), QStringLiteral("Vexar DE")}});
 
-    QTest::newRow("value of the only translation") << VersionBlock{{}, {english}, {UsEnglish}}
-                                                   << "ProductName" << "Vexar";
-    QTest::newRow("value name in another case") << VersionBlock{{}, {english}, {UsEnglish}}
-                                                << "OriginalFileName" << "vexar";
-    QTest::newRow("upper-case table key") << VersionBlock{{}, {english}, {UsEnglish}} << "productname" << "Vexar";
+    QTest::newRow("value of the only translation") << VersionBlock{{}, {english}, {UsEnglish}} << "ProductName"
+                                                   << "Vexar";
+    QTest::newRow("value name in another case") << VersionBlock{{}, {english}, {UsEnglish}} << "OriginalFileName"
+                                                << "vexar";
+    QTest::newRow("upper-case table key") << VersionBlock{{}, {english}, {UsEnglish}} << "productname"
+                                          << "Vexar";
     QTest::newRow("lower-case table key")
-        << VersionBlock{{}, {table(QStringLiteral("040904e4"), english.strings)}, {UsEnglish}} << "ProductName" << "Vexar";
+        << VersionBlock{{}, {table(QStringLiteral("040904e4"), english.strings)}, {UsEnglish}} << "ProductName"
+        << "Vexar";
     QTest::newRow("first translation chosen over the first table")
-        << VersionBlock{{}, {english, german}, {German, UsEnglish}} << "ProductName" << "Vexar DE";
+        << VersionBlock{{}, {english, german}, {German, UsEnglish}} << "ProductName"
+        << "Vexar DE";
     QTest::newRow("second translation not consulted")
-        << VersionBlock{{}, {english}, {German, UsEnglish}} << "ProductName" << "";
-    QTest::newRow("missing value") << VersionBlock{{}, {english}, {UsEnglish}} << "LegalCopyright" << "";
-    QTest::newRow("empty value") << VersionBlock{{}, {english}, {UsEnglish}} << "Comments" << "";
-    QTest::newRow("no translation table") << VersionBlock{{}, {english}, {}} << "ProductName" << "";
-    QTest::newRow("translation without its table") << VersionBlock{{}, {german}, {UsEnglish}} << "ProductName" << "";
+        << VersionBlock{{}, {english}, {German, UsEnglish}} << "ProductName"
+        << "";
+    QTest::newRow("missing value") << VersionBlock{{}, {english}, {UsEnglish}} << "LegalCopyright"
+                                   << "";
+    QTest::newRow("empty value") << VersionBlock{{}, {english}, {UsEnglish}} << "Comments"
+                                 << "";
+    QTest::newRow("no translation table") << VersionBlock{{}, {english}, {}} << "ProductName"
+                                          << "";
+    QTest::newRow("translation without its table") << VersionBlock{{}, {german}, {UsEnglish}} << "ProductName"
+                                                   << "";
 }
 
 void TestVersionBlock::stringValue()
@@ -203,11 +214,12 @@ void TestVersionBlock::randomDamageNeverReadsOutside()
 {
     // Whatever the reader makes of damaged bytes, it must stay inside them: AddressSanitizer
     // watches the exact-size copies.
-    const QByteArray good = writeVersionBlock(VersionBlock{
-        FixedFileInfo{},
-        {table(QStringLiteral("040904E4"), {{QStringLiteral("CompanyName"), QStringLiteral("Vexar Project")},
-                                            {QStringLiteral("FileVersion"), QStringLiteral("3.0.1.49")}})},
-        {UsEnglish}});
+    const QByteArray good =
+        writeVersionBlock(VersionBlock{FixedFileInfo{},
+                                       {table(QStringLiteral("040904E4"),
+                                              {{QStringLiteral("CompanyName"), QStringLiteral("Vexar Project")},
+                                               {QStringLiteral("FileVersion"), QStringLiteral("3.0.1.49")}})},
+                                       {UsEnglish}});
     QRandomGenerator random(20240611);
     int readable = 0;
     for (int round = 0; round < 4000; ++round) {
@@ -220,7 +232,8 @@ void TestVersionBlock::randomDamageNeverReadsOutside()
         if (random.bounded(4) == 0)
             bytes.truncate(random.bounded(int(bytes.size()) + 1));
         const std::vector<char> exact = exactCopy(bytes);
-        const std::optional<VersionBlock> block = parseVersionBlock(QByteArrayView(exact.data(), qsizetype(exact.size())));
+        const std::optional<VersionBlock> block =
+            parseVersionBlock(QByteArrayView(exact.data(), qsizetype(exact.size())));
         if (block) {
             ++readable;
             block->stringValue(QStringLiteral("FileVersion"));
@@ -232,7 +245,10 @@ void TestVersionBlock::randomDamageNeverReadsOutside()
 
 void TestVersionBlock::tooLargeBlockIsRefused()
 {
-    const VersionBlock block{std::nullopt, {table(QStringLiteral("040904E4"), {{QStringLiteral("Big"), QString(40000, QLatin1Char('x'))}})}, {UsEnglish}};
+    const VersionBlock block{
+        std::nullopt,
+        {table(QStringLiteral("040904E4"), {{QStringLiteral("Big"), QString(40000, QLatin1Char('x'))}})},
+        {UsEnglish}};
     QVERIFY_THROWS_EXCEPTION(VersionBlockTooLarge, writeVersionBlock(block));
 }
 

@@ -13,17 +13,19 @@
 
 namespace {
 
-const QStringList ReleaseNames = {
-    QStringLiteral("CompanyName"), QStringLiteral("FileDescription"), QStringLiteral("FileVersion"),
-    QStringLiteral("InternalName"), QStringLiteral("OriginalFilename"), QStringLiteral("ProductName"),
-    QStringLiteral("ProductVersion"), QStringLiteral("Comments")};
+const QStringList ReleaseNames = {QStringLiteral("CompanyName"),      QStringLiteral("FileDescription"),
+                                  QStringLiteral("FileVersion"),      QStringLiteral("InternalName"),
+                                  QStringLiteral("OriginalFilename"), QStringLiteral("ProductName"),
+                                  QStringLiteral("ProductVersion"),   QStringLiteral("Comments")};
 const QStringList AbsentNames = {QStringLiteral("LegalCopyright"), QStringLiteral("LegalTrademarks"),
                                  QStringLiteral("PrivateBuild"), QStringLiteral("SpecialBuild")};
 
 QByteArray blockWith(const QString& productName)
 {
-    return writeVersionBlock(VersionBlock{
-        std::nullopt, {{QStringLiteral("040904E4"), {{QStringLiteral("ProductName"), productName}}}}, {{0x0409, 0x04E4}}});
+    return writeVersionBlock(
+        VersionBlock{std::nullopt,
+                     {{QStringLiteral("040904E4"), {{QStringLiteral("ProductName"), productName}}}},
+                     {{0x0409, 0x04E4}}});
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes)
@@ -85,7 +87,7 @@ void TestVersionInfo::readsBareBlockFile()
 void TestVersionInfo::fileWithoutBlockReadsEmpty_data()
 {
     QTest::addColumn<QString>("fileName");
-    QTest::addColumn<QByteArray>("contents");  // written to fileName in a scratch folder when not null
+    QTest::addColumn<QByteArray>("contents"); // written to fileName in a scratch folder when not null
 
     QTest::newRow("missing file") << QStringLiteral("/nonexistent/vexar") << QByteArray();
     QTest::newRow("folder") << QStringLiteral("/tmp") << QByteArray();

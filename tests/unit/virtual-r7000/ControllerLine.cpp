@@ -14,15 +14,24 @@ namespace {
 speed_t speedFor(int baud)
 {
     switch (baud) {
-    case 1200: return B1200;
-    case 2400: return B2400;
-    case 4800: return B4800;
-    case 9600: return B9600;
-    case 19200: return B19200;
-    case 38400: return B38400;
-    case 57600: return B57600;
-    case 115200: return B115200;
-    default: return B0;
+    case 1200:
+        return B1200;
+    case 2400:
+        return B2400;
+    case 4800:
+        return B4800;
+    case 9600:
+        return B9600;
+    case 19200:
+        return B19200;
+    case 38400:
+        return B38400;
+    case 57600:
+        return B57600;
+    case 115200:
+        return B115200;
+    default:
+        return B0;
     }
 }
 
@@ -39,7 +48,7 @@ bool ControllerLine::open(const QString& devicePath, int baud)
     m_fd = ::open(QFile::encodeName(devicePath).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (m_fd < 0)
         return false;
-    termios line {};
+    termios line{};
     if (tcgetattr(m_fd, &line) != 0) {
         close();
         return false;
@@ -55,10 +64,10 @@ bool ControllerLine::open(const QString& devicePath, int baud)
 
 bool ControllerLine::setBaud(int baud)
 {
-    termios line {};
+    termios line{};
     const speed_t speed = speedFor(baud);
     return m_fd >= 0 && speed != B0 && tcgetattr(m_fd, &line) == 0 && cfsetispeed(&line, speed) == 0
-           && cfsetospeed(&line, speed) == 0 && tcsetattr(m_fd, TCSANOW, &line) == 0;
+        && cfsetospeed(&line, speed) == 0 && tcsetattr(m_fd, TCSANOW, &line) == 0;
 }
 
 void ControllerLine::close()
@@ -78,7 +87,7 @@ QByteArray ControllerLine::read(qsizetype count, int timeoutMs)
     QByteArray bytes;
     const QDeadlineTimer deadline(timeoutMs);
     while (m_fd >= 0 && bytes.size() < count && !deadline.hasExpired()) {
-        pollfd watch {m_fd, POLLIN, 0};
+        pollfd watch{m_fd, POLLIN, 0};
         if (::poll(&watch, 1, int(deadline.remainingTime())) <= 0)
             continue;
         char buffer[256];

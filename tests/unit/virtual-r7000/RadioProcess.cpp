@@ -31,8 +31,7 @@ bool RadioProcess::start(const QStringList& arguments)
 QString RadioProcess::readLine(int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
-    while (!m_process.canReadLine() && !deadline.hasExpired()
-           && m_process.state() == QProcess::Running)
+    while (!m_process.canReadLine() && !deadline.hasExpired() && m_process.state() == QProcess::Running)
         m_process.waitForReadyRead(int(qMax<qint64>(deadline.remainingTime(), 1)));
     if (!m_process.canReadLine())
         return QString();
@@ -48,5 +47,5 @@ void RadioProcess::command(const QString& line)
 bool RadioProcess::waitForCleanExit(int timeoutMs)
 {
     return m_process.waitForFinished(timeoutMs) && m_process.exitStatus() == QProcess::NormalExit
-           && m_process.exitCode() == 0;
+        && m_process.exitCode() == 0;
 }

@@ -19,8 +19,7 @@ class LineRecorder
 public:
     explicit LineRecorder(VirtualR7000& radio)
     {
-        QObject::connect(&radio, &VirtualR7000::transmitted,
-                         [this](const QByteArray& bytes) { line += bytes; });
+        QObject::connect(&radio, &VirtualR7000::transmitted, [this](const QByteArray& bytes) { line += bytes; });
     }
     QByteArray line;
 };
@@ -88,24 +87,22 @@ void tst_VirtualR7000::answersController_data()
     const qint64 start = 145'000'000;
     const Mode startMode = Mode::FMN;
 
-    QTest::newRow("read frequency") << plain << hex("FEFE080103FD")
-                                    << hex("FEFE010803 0000004501 FD") << start << startMode;
-    QTest::newRow("read mode") << plain << hex("FEFE080104FD") << hex("FEFE0108040502FD") << start
-                               << startMode;
+    QTest::newRow("read frequency") << plain << hex("FEFE080103FD") << hex("FEFE010803 0000004501 FD") << start
+                                    << startMode;
+    QTest::newRow("read mode") << plain << hex("FEFE080104FD") << hex("FEFE0108040502FD") << start << startMode;
     QTest::newRow("answer goes to the asking controller")
         << plain << hex("FEFE08E003FD") << hex("FEFEE00803 0000004501 FD") << start << startMode;
     QTest::newRow("read frequency with data refused under ack")
         << acking << hex("FEFE08010300FD") << hex("FEFE0108FAFD") << start << startMode;
 
-    QTest::newRow("set frequency, no ack") << plain << hex("FEFE080105 0067452301 FD")
-                                           << QByteArray() << qint64(123'456'700) << startMode;
+    QTest::newRow("set frequency, no ack")
+        << plain << hex("FEFE080105 0067452301 FD") << QByteArray() << qint64(123'456'700) << startMode;
     QTest::newRow("set frequency acknowledged")
-        << acking << hex("FEFE080105 0000504601 FD") << hex("FEFE0108FBFD") << qint64(146'500'000)
-        << startMode;
-    QTest::newRow("set frequency lowest") << acking << hex("FEFE080105 0000002500 FD")
-                                          << hex("FEFE0108FBFD") << qint64(25'000'000) << startMode;
-    QTest::newRow("set frequency highest") << acking << hex("FEFE080105 0099999909 FD")
-                                           << hex("FEFE0108FBFD") << qint64(999'999'900) << startMode;
+        << acking << hex("FEFE080105 0000504601 FD") << hex("FEFE0108FBFD") << qint64(146'500'000) << startMode;
+    QTest::newRow("set frequency lowest")
+        << acking << hex("FEFE080105 0000002500 FD") << hex("FEFE0108FBFD") << qint64(25'000'000) << startMode;
+    QTest::newRow("set frequency highest")
+        << acking << hex("FEFE080105 0099999909 FD") << hex("FEFE0108FBFD") << qint64(999'999'900) << startMode;
     QTest::newRow("set frequency below 25 MHz refused")
         << acking << hex("FEFE080105 0000992400 FD") << hex("FEFE0108FAFD") << start << startMode;
     QTest::newRow("set frequency with 1 GHz digit refused")
@@ -119,14 +116,11 @@ void tst_VirtualR7000::answersController_data()
     QTest::newRow("refused set frequency, no ack: silence")
         << plain << hex("FEFE080105 0000992400 FD") << QByteArray() << start << startMode;
 
-    QTest::newRow("set mode AM") << acking << hex("FEFE08010602FD") << hex("FEFE0108FBFD") << start
-                                 << Mode::AM;
-    QTest::newRow("set mode FM wide") << acking << hex("FEFE08010605FD") << hex("FEFE0108FBFD")
-                                      << start << Mode::FMW;
-    QTest::newRow("set mode FM narrow") << acking << hex("FEFE0801060502FD") << hex("FEFE0108FBFD")
-                                        << start << Mode::FMN;
-    QTest::newRow("set mode SSB") << acking << hex("FEFE0801060500FD") << hex("FEFE0108FBFD")
-                                  << start << Mode::SSB;
+    QTest::newRow("set mode AM") << acking << hex("FEFE08010602FD") << hex("FEFE0108FBFD") << start << Mode::AM;
+    QTest::newRow("set mode FM wide") << acking << hex("FEFE08010605FD") << hex("FEFE0108FBFD") << start << Mode::FMW;
+    QTest::newRow("set mode FM narrow") << acking << hex("FEFE0801060502FD") << hex("FEFE0108FBFD") << start
+                                        << Mode::FMN;
+    QTest::newRow("set mode SSB") << acking << hex("FEFE0801060500FD") << hex("FEFE0108FBFD") << start << Mode::SSB;
     QTest::newRow("set mode unknown code refused")
         << acking << hex("FEFE0801060501FD") << hex("FEFE0108FAFD") << start << startMode;
     QTest::newRow("set mode three bytes refused")
@@ -140,33 +134,26 @@ void tst_VirtualR7000::answersController_data()
         << plain << hex("FEFE08E02500FD") << QByteArray() << start << startMode;
 
     QTest::newRow("other address ignored")
-        << acking << hex("FEFE100103FD FEFE100105 0000504601 FD") << QByteArray() << start
-        << startMode;
-    QTest::newRow("own address 10 answers")
-        << RadioSetup{.address = 0x10} << hex("FEFE100103FD FEFE080103FD")
-        << hex("FEFE011003 0000004501 FD") << start << startMode;
+        << acking << hex("FEFE100103FD FEFE100105 0000504601 FD") << QByteArray() << start << startMode;
+    QTest::newRow("own address 10 answers") << RadioSetup{.address = 0x10} << hex("FEFE100103FD FEFE080103FD")
+                                            << hex("FEFE011003 0000004501 FD") << start << startMode;
     QTest::newRow("silent radio obeys but does not answer")
-        << RadioSetup{.ack = true, .silent = true}
-        << hex("FEFE080105 0000504601 FD FEFE080103FD") << QByteArray() << qint64(146'500'000)
-        << startMode;
+        << RadioSetup{.ack = true, .silent = true} << hex("FEFE080105 0000504601 FD FEFE080103FD") << QByteArray()
+        << qint64(146'500'000) << startMode;
 
-    QTest::newRow("noise before a frame") << plain << hex("00FD12FE34FEFE080103FD")
-                                          << hex("FEFE010803 0000004501 FD") << start << startMode;
-    QTest::newRow("long preamble") << plain << hex("FEFEFEFE080103FD")
-                                   << hex("FEFE010803 0000004501 FD") << start << startMode;
-    QTest::newRow("single FE is no preamble") << plain << hex("FE080103FD") << QByteArray() << start
-                                              << startMode;
+    QTest::newRow("noise before a frame")
+        << plain << hex("00FD12FE34FEFE080103FD") << hex("FEFE010803 0000004501 FD") << start << startMode;
+    QTest::newRow("long preamble") << plain << hex("FEFEFEFE080103FD") << hex("FEFE010803 0000004501 FD") << start
+                                   << startMode;
+    QTest::newRow("single FE is no preamble") << plain << hex("FE080103FD") << QByteArray() << start << startMode;
     QTest::newRow("frame cut short by a new preamble")
-        << plain << hex("FEFE080105 0000 FEFE080103FD") << hex("FEFE010803 0000004501 FD") << start
-        << startMode;
-    QTest::newRow("collision byte voids the frame")
-        << plain << hex("FEFE080105 0000504601 FC FD FEFE080103FD")
-        << hex("FEFE010803 0000004501 FD") << start << startMode;
+        << plain << hex("FEFE080105 0000 FEFE080103FD") << hex("FEFE010803 0000004501 FD") << start << startMode;
+    QTest::newRow("collision byte voids the frame") << plain << hex("FEFE080105 0000504601 FC FD FEFE080103FD")
+                                                    << hex("FEFE010803 0000004501 FD") << start << startMode;
     QTest::newRow("overlong frame dropped")
-        << acking << QByteArray(hex("FEFE080105") + QByteArray(40, '\x11') + hex("FD"))
-        << QByteArray() << start << startMode;
-    QTest::newRow("frame too short for a command") << acking << hex("FEFE0801FD") << QByteArray()
-                                                   << start << startMode;
+        << acking << QByteArray(hex("FEFE080105") + QByteArray(40, '\x11') + hex("FD")) << QByteArray() << start
+        << startMode;
+    QTest::newRow("frame too short for a command") << acking << hex("FEFE0801FD") << QByteArray() << start << startMode;
 }
 
 void tst_VirtualR7000::answersController()
@@ -183,9 +170,8 @@ void tst_VirtualR7000::answersController()
         LineRecorder recorder(radio);
         for (const QByteArray& chunk : chunks)
             radio.receive(chunk);
-        const QString split = QStringLiteral("split into %1 chunks, first %2 bytes")
-                                  .arg(chunks.size())
-                                  .arg(chunks.first().size());
+        const QString split =
+            QStringLiteral("split into %1 chunks, first %2 bytes").arg(chunks.size()).arg(chunks.first().size());
         QVERIFY2(recorder.line == answers,
                  qPrintable(split + QStringLiteral(": got ") + virtualr7000::hexBytes(recorder.line)));
         QCOMPARE(radio.frequency(), frequency);
@@ -244,63 +230,56 @@ void tst_VirtualR7000::frontPanel_data()
     const quint8 own = VirtualR7000::DefaultAddress;
     const qint64 start = 145'000'000;
 
-    QTest::newRow("tune") << own << QStringList{"tune 145500000"}
-                          << hex("FEFE000800 0000504501 FD") << false << qint64(145'500'000)
-                          << Mode::FMN << false;
-    QTest::newRow("tune lowest") << own << QStringList{"tune 25000000"}
-                                 << hex("FEFE000800 0000002500 FD") << false << qint64(25'000'000)
-                                 << Mode::FMN << false;
-    QTest::newRow("tune highest") << own << QStringList{"tune 999999900"}
-                                  << hex("FEFE000800 0099999909 FD") << false
+    QTest::newRow("tune") << own << QStringList{"tune 145500000"} << hex("FEFE000800 0000504501 FD") << false
+                          << qint64(145'500'000) << Mode::FMN << false;
+    QTest::newRow("tune lowest") << own << QStringList{"tune 25000000"} << hex("FEFE000800 0000002500 FD") << false
+                                 << qint64(25'000'000) << Mode::FMN << false;
+    QTest::newRow("tune highest") << own << QStringList{"tune 999999900"} << hex("FEFE000800 0099999909 FD") << false
                                   << qint64(999'999'900) << Mode::FMN << false;
     QTest::newRow("tune at address 10") << quint8(0x10) << QStringList{"tune 123456700"}
-                                        << hex("FEFE001000 0067452301 FD") << false
-                                        << qint64(123'456'700) << Mode::FMN << false;
-    QTest::newRow("tune below range refused") << own << QStringList{"tune 24999900"}
-                                              << QByteArray() << true << start << Mode::FMN << false;
-    QTest::newRow("tune 1 GHz refused") << own << QStringList{"tune 1000000000"} << QByteArray()
-                                        << true << start << Mode::FMN << false;
-    QTest::newRow("tune off the grid refused") << own << QStringList{"tune 145500050"}
-                                               << QByteArray() << true << start << Mode::FMN
-                                               << false;
-    QTest::newRow("tune not a number refused") << own << QStringList{"tune 145.5"} << QByteArray()
-                                               << true << start << Mode::FMN << false;
+                                        << hex("FEFE001000 0067452301 FD") << false << qint64(123'456'700) << Mode::FMN
+                                        << false;
+    QTest::newRow("tune below range refused")
+        << own << QStringList{"tune 24999900"} << QByteArray() << true << start << Mode::FMN << false;
+    QTest::newRow("tune 1 GHz refused") << own << QStringList{"tune 1000000000"} << QByteArray() << true << start
+                                        << Mode::FMN << false;
+    QTest::newRow("tune off the grid refused")
+        << own << QStringList{"tune 145500050"} << QByteArray() << true << start << Mode::FMN << false;
+    QTest::newRow("tune not a number refused")
+        << own << QStringList{"tune 145.5"} << QByteArray() << true << start << Mode::FMN << false;
 
-    QTest::newRow("mode AM") << own << QStringList{"mode AM"} << hex("FEFE00080102FD") << false
-                             << start << Mode::AM << false;
-    QTest::newRow("mode FMW") << own << QStringList{"mode fmw"} << hex("FEFE00080105FD") << false
-                              << start << Mode::FMW << false;
-    QTest::newRow("mode FMN") << own << QStringList{"mode FMN"} << hex("FEFE0008010502FD") << false
-                              << start << Mode::FMN << false;
-    QTest::newRow("mode SSB") << own << QStringList{"mode SSB"} << hex("FEFE0008010500FD") << false
-                              << start << Mode::SSB << false;
-    QTest::newRow("mode unknown refused") << own << QStringList{"mode LSB"} << QByteArray() << true
-                                          << start << Mode::FMN << false;
+    QTest::newRow("mode AM") << own << QStringList{"mode AM"} << hex("FEFE00080102FD") << false << start << Mode::AM
+                             << false;
+    QTest::newRow("mode FMW") << own << QStringList{"mode fmw"} << hex("FEFE00080105FD") << false << start << Mode::FMW
+                              << false;
+    QTest::newRow("mode FMN") << own << QStringList{"mode FMN"} << hex("FEFE0008010502FD") << false << start
+                              << Mode::FMN << false;
+    QTest::newRow("mode SSB") << own << QStringList{"mode SSB"} << hex("FEFE0008010500FD") << false << start
+                              << Mode::SSB << false;
+    QTest::newRow("mode unknown refused")
+        << own << QStringList{"mode LSB"} << QByteArray() << true << start << Mode::FMN << false;
 
-    QTest::newRow("ghz switch sends nothing") << own << QStringList{"ghz on"} << QByteArray()
-                                              << false << start << Mode::FMN << true;
-    QTest::newRow("ghz on and off") << own << QStringList{"ghz on", "GHZ OFF"} << QByteArray()
-                                    << false << start << Mode::FMN << false;
-    QTest::newRow("ghz needs on or off") << own << QStringList{"ghz 1"} << QByteArray() << true
-                                         << start << Mode::FMN << false;
+    QTest::newRow("ghz switch sends nothing")
+        << own << QStringList{"ghz on"} << QByteArray() << false << start << Mode::FMN << true;
+    QTest::newRow("ghz on and off") << own << QStringList{"ghz on", "GHZ OFF"} << QByteArray() << false << start
+                                    << Mode::FMN << false;
+    QTest::newRow("ghz needs on or off") << own << QStringList{"ghz 1"} << QByteArray() << true << start << Mode::FMN
+                                         << false;
     QTest::newRow("silent radio tunes without broadcast")
-        << own << QStringList{"silent on", "tune 145500000", "mode AM"} << QByteArray() << false
-        << qint64(145'500'000) << Mode::AM << false;
-    QTest::newRow("speaks again after silence")
-        << own << QStringList{"silent on", "silent off", "mode AM"} << hex("FEFE00080102FD")
-        << false << start << Mode::AM << false;
+        << own << QStringList{"silent on", "tune 145500000", "mode AM"} << QByteArray() << false << qint64(145'500'000)
+        << Mode::AM << false;
+    QTest::newRow("speaks again after silence") << own << QStringList{"silent on", "silent off", "mode AM"}
+                                                << hex("FEFE00080102FD") << false << start << Mode::AM << false;
 
-    QTest::newRow("blank line") << own << QStringList{"   "} << QByteArray() << false << start
-                                << Mode::FMN << false;
-    QTest::newRow("extra spaces") << own << QStringList{"  tune   145500000 "}
-                                  << hex("FEFE000800 0000504501 FD") << false
-                                  << qint64(145'500'000) << Mode::FMN << false;
-    QTest::newRow("unknown command") << own << QStringList{"volume 5"} << QByteArray() << true
-                                     << start << Mode::FMN << false;
-    QTest::newRow("missing argument") << own << QStringList{"tune"} << QByteArray() << true
-                                      << start << Mode::FMN << false;
-    QTest::newRow("noise count out of range") << own << QStringList{"noise -1"} << QByteArray()
-                                              << true << start << Mode::FMN << false;
+    QTest::newRow("blank line") << own << QStringList{"   "} << QByteArray() << false << start << Mode::FMN << false;
+    QTest::newRow("extra spaces") << own << QStringList{"  tune   145500000 "} << hex("FEFE000800 0000504501 FD")
+                                  << false << qint64(145'500'000) << Mode::FMN << false;
+    QTest::newRow("unknown command") << own << QStringList{"volume 5"} << QByteArray() << true << start << Mode::FMN
+                                     << false;
+    QTest::newRow("missing argument") << own << QStringList{"tune"} << QByteArray() << true << start << Mode::FMN
+                                      << false;
+    QTest::newRow("noise count out of range")
+        << own << QStringList{"noise -1"} << QByteArray() << true << start << Mode::FMN << false;
 }
 
 void tst_VirtualR7000::frontPanel()
@@ -383,8 +362,8 @@ void tst_VirtualR7000::logsWhatReachedTheRadio()
     radio.receive(hex("FEFEFE080103FD 00 FEFE100103FD FEFE08010602FD FEFE080103"));
     radio.receive(hex("FD"));
 
-    const QList<QByteArray> expected{hex("FEFE080103FD"), hex("FEFE100103FD"),
-                                     hex("FEFE08010602FD"), hex("FEFE080103FD")};
+    const QList<QByteArray> expected{hex("FEFE080103FD"), hex("FEFE100103FD"), hex("FEFE08010602FD"),
+                                     hex("FEFE080103FD")};
     QCOMPARE(radio.framesHeard(), expected);
     QCOMPARE(heard.count(), 4);
     QCOMPARE(heard.at(1).at(0).toByteArray(), hex("FEFE100103FD"));

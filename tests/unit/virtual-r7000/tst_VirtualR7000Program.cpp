@@ -74,14 +74,12 @@ void tst_VirtualR7000Program::answersOnItsLine_data()
     QTest::addColumn<QByteArray>("answer");
 
     QTest::newRow("read frequency with echo")
-        << QStringList() << 9600 << ReadFrequency
-        << ReadFrequency + frequencyReply("0000004501");
-    QTest::newRow("no echo") << QStringList{"--no-echo"} << 9600 << ReadFrequency
-                             << frequencyReply("0000004501");
-    QTest::newRow("own address 10") << QStringList{"--address", "10", "--no-echo"} << 9600
-                                    << hex("FEFE100103FD") << hex("FEFE011003 0000004501 FD");
-    QTest::newRow("19200 baud") << QStringList{"--baud", "19200", "--no-echo"} << 19200
-                                << ReadFrequency << frequencyReply("0000004501");
+        << QStringList() << 9600 << ReadFrequency << ReadFrequency + frequencyReply("0000004501");
+    QTest::newRow("no echo") << QStringList{"--no-echo"} << 9600 << ReadFrequency << frequencyReply("0000004501");
+    QTest::newRow("own address 10") << QStringList{"--address", "10", "--no-echo"} << 9600 << hex("FEFE100103FD")
+                                    << hex("FEFE011003 0000004501 FD");
+    QTest::newRow("19200 baud") << QStringList{"--baud", "19200", "--no-echo"} << 19200 << ReadFrequency
+                                << frequencyReply("0000004501");
     QTest::newRow("set frequency acknowledged")
         << QStringList{"--ack", "--no-echo"} << 9600 << hex("FEFE080105 0000504501 FD FEFE080103FD")
         << hex("FEFE0108FBFD") + frequencyReply("0000504501");

@@ -35,14 +35,12 @@ void tst_VirtualR7000Rigctl::initTestCase()
         QSKIP("rigctl is not on PATH (Debian package libhamlib-utils)");
 }
 
-std::optional<QString> tst_VirtualR7000Rigctl::rigctl(const QString& device,
-                                                      const QStringList& command)
+std::optional<QString> tst_VirtualR7000Rigctl::rigctl(const QString& device, const QStringList& command)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(m_rigctl, QStringList{"-m", "3040", "-r", device, "-s", "9600"} + command);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit
-        || process.exitCode() != 0) {
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         process.kill();
         process.waitForFinished();
         return std::nullopt;

@@ -19,7 +19,8 @@ QList<Direction> directionsOf(const QSignalSpy& spy)
 
 } // namespace
 
-class TestArrowPair : public QObject {
+class TestArrowPair : public QObject
+{
     Q_OBJECT
 
 private slots:

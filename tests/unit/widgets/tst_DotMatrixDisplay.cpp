@@ -8,7 +8,8 @@
 namespace {
 
 // Counts the paint events that reach a widget.
-class PaintCounter : public QObject {
+class PaintCounter : public QObject
+{
 public:
     int count = 0;
 
@@ -50,7 +51,8 @@ QRect litBounds(const QImage& image)
 
 } // namespace
 
-class TestDotMatrixDisplay : public QObject {
+class TestDotMatrixDisplay : public QObject
+{
     Q_OBJECT
 
 private slots:

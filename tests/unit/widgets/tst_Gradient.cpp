@@ -2,7 +2,8 @@
 
 #include <QTest>
 
-class TestGradient : public QObject {
+class TestGradient : public QObject
+{
     Q_OBJECT
 
 private slots:

@@ -22,7 +22,8 @@ QPoint at(qreal degreesFromBottom)
 
 } // namespace
 
-class TestKnob : public QObject {
+class TestKnob : public QObject
+{
     Q_OBJECT
 
 private slots:

@@ -14,7 +14,8 @@ QColor centreOf(Led& led)
 
 } // namespace
 
-class TestLed : public QObject {
+class TestLed : public QObject
+{
     Q_OBJECT
 
 private slots:

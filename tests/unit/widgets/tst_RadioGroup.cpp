@@ -26,7 +26,8 @@ bool buttonsShow(const RadioGroup& group, int index)
 
 } // namespace
 
-class TestRadioGroup : public QObject {
+class TestRadioGroup : public QObject
+{
     Q_OBJECT
 
 private slots:

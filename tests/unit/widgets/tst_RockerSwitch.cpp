@@ -3,7 +3,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
-class TestRockerSwitch : public QObject {
+class TestRockerSwitch : public QObject
+{
     Q_OBJECT
 
 private slots:
