@@ -45,8 +45,14 @@ QByteArray DataPacket::endString() const
 
 void DataPacket::setTimeout(int milliseconds)
 {
+    m_timeout = milliseconds;
     if (dispatcher)
         dispatcher->matcher().setTimeout(id, milliseconds);
+}
+
+int DataPacket::timeoutMs() const
+{
+    return m_timeout;
 }
 
 void DataPacket::setEnabled(bool on)

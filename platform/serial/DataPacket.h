@@ -26,6 +26,7 @@ public:
     void setEndString(const QByteArray& s);
     QByteArray endString() const;
     void setTimeout(int milliseconds); // from the start string's completion; 0: none
+    int timeoutMs() const;
     void setEnabled(bool on); // enabling while the port is open arms at once
     bool isEnabled() const;
 
@@ -43,6 +44,7 @@ private:
     QByteArray start;
     QByteArray end;
     bool enabled = true;
+    int m_timeout = 0;
 
     QPointer<PacketDispatcher> dispatcher;
     int id = 0;

@@ -35,6 +35,7 @@ private slots:
     void frequencyBroadcastCompletesSearch();
     void broadcastTimeoutSwitchesMatcherOff();
     void modeBroadcastSelectsModeAndEchoesIt();
+    void modeBroadcastWhileSimulating();
     void sendModeFrames();
     void oversizedAndOutOfRangeFramesIgnored();
     void closingWhileConnected();
@@ -215,6 +216,23 @@ void TestRadioConnection::modeBroadcastSelectsModeAndEchoesIt()
     QTRY_COMPARE(hexAll(rig.line.framesSent()), QList<QByteArray>(1, setFmn));
     QTest::qWait(100);
     QCOMPARE(rig.line.framesSent().size(), 1);
+}
+
+void TestRadioConnection::modeBroadcastWhileSimulating()
+{
+    RadioAndWindow rig;
+    rig.flickSwitch();
+    QVERIFY(rig.probe->FOpen());
+    rig.window->setProperty("Simulation", true);
+    rig.line.clearWire();
+
+    // The window follows the radio's front panel, but sends nothing back while simulating.
+    rig.line.radio.sendBroadcast(0x01, QByteArray::fromHex("0502"));
+    QTRY_COMPARE(rig.probe->FMode(), rmFMN);
+    QCOMPARE(rig.probe->control<RadioGroup>("rgMode")->itemIndex(), 2);
+    QTest::qWait(150);
+    QVERIFY(rig.line.framesSent().isEmpty());
+    QVERIFY(rig.recorder.errors.isEmpty());
 }
 
 void TestRadioConnection::sendModeFrames()

@@ -7,9 +7,11 @@
 #include "platform/widgets/ArrowPair.h"
 #include "platform/widgets/Knob.h"
 #include "platform/widgets/RadioGroup.h"
+#include "tools/virtual-r7000/CivCodec.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
@@ -61,6 +63,8 @@ private slots:
     void operatorModeClickSendsOneFrame();
     void modeClickWhileSimulatingSendsNothing();
     void windowClosedDuringTuningWait();
+    void waitEndsWhenPortCloses();
+    void nestedWaitKeepsOuterDeadline();
 };
 
 void TestTuning::initTestCase()
@@ -216,8 +220,11 @@ void TestTuning::refusedSteps_data()
     QTest::addColumn<qint64>("from");
     QTest::addColumn<QByteArray>("pair");
     QTest::addColumn<QByteArray>("direction");
-    QTest::newRow("up to 1 GHz") << qint64(999'900'000) << QByteArray("frequd100Meg") << QByteArray("up");
-    QTest::newRow("up past 1 GHz") << qint64(950'000'000) << QByteArray("frequd100Meg") << QByteArray("up");
+    QTest::newRow("up to exactly 1 GHz") << qint64(900'000'000) << QByteArray("frequd100Meg") << QByteArray("up");
+    QTest::newRow("up past 1 GHz from 999.9 MHz")
+        << qint64(999'900'000) << QByteArray("frequd100Meg") << QByteArray("up");
+    QTest::newRow("up past 1 GHz from 950 MHz")
+        << qint64(950'000'000) << QByteArray("frequd100Meg") << QByteArray("up");
     QTest::newRow("down below 0 Hz") << qint64(50'000) << QByteArray("frequp100K") << QByteArray("down");
 }
 
@@ -229,7 +236,10 @@ void TestTuning::refusedSteps()
     RadioAndWindow rig;
     rig.flickSwitch();
     QVERIFY(rig.probe->FOpen());
-    rig.probe->FFreq() = from;
+    // The search's last replies may still be on their way: the front panel's broadcast comes
+    // after them on the line, so once FFreq shows it no earlier report can overwrite it.
+    rig.line.radio.sendBroadcast(0x00, virtualr7000::encodeFrequency(from));
+    QTRY_COMPARE(rig.probe->FFreq(), from);
     rig.line.clearWire();
     arrow(*rig.probe, pair.constData(), direction.constData())->click();
     QTest::qWait(100);
@@ -359,6 +369,42 @@ void TestTuning::windowClosedDuringTuningWait()
     arrow(*rig.probe, "frequd1Meg", "up")->click();
     QVERIFY(!rig.window->isVisible());
     QVERIFY(!rig.probe->pdComPort()->isOpen());
+    QVERIFY(rig.recorder.errors.isEmpty());
+}
+
+void TestTuning::waitEndsWhenPortCloses()
+{
+    RadioAndWindow rig;
+    rig.flickSwitch();
+    QVERIFY(rig.probe->FOpen());
+    rig.line.clearWire(); // the search's late replies are in
+    rig.line.radio.setSilent(true);
+    QTimer::singleShot(100, rig.window.get(), [&rig] { rig.flickSwitch(); });
+    QElapsedTimer press;
+    press.start();
+    arrow(*rig.probe, "frequd1Meg", "up")->click();
+    // Without a port no reply can come: the wait does not sit out its 500 ms.
+    const qint64 elapsed = press.elapsed();
+    QVERIFY2(elapsed >= 90 && elapsed < 400, qPrintable(QString::number(elapsed)));
+    QVERIFY(!rig.probe->pdComPort()->isOpen());
+    QVERIFY(rig.recorder.errors.isEmpty());
+}
+
+void TestTuning::nestedWaitKeepsOuterDeadline()
+{
+    RadioAndWindow rig;
+    rig.line.radio.tune(145'500'000);
+    rig.flickSwitch();
+    QVERIFY(rig.probe->FOpen());
+    rig.line.clearWire(); // the search's late replies are in
+    rig.line.radio.setSilent(true);
+    // A second press 300 ms into the first one's wait shares its timer: both end at its tick.
+    QTimer::singleShot(300, rig.window.get(), [&rig] { arrow(*rig.probe, "frequd10K", "up")->click(); });
+    QElapsedTimer press;
+    press.start();
+    arrow(*rig.probe, "frequd1Meg", "up")->click();
+    const qint64 elapsed = press.elapsed();
+    QVERIFY2(elapsed >= 450 && elapsed < 750, qPrintable(QString::number(elapsed)));
     QVERIFY(rig.recorder.errors.isEmpty());
 }
 

@@ -1,6 +1,7 @@
 // The receiver window as the program creates it, without a radio.
 
 #include "platform/serial/ComPort.h"
+#include "platform/serial/DataPacket.h"
 #include "platform/widgets/DotMatrixDisplay.h"
 #include "platform/widgets/RadioGroup.h"
 #include "tests/fixtures/MessageRecorder.h"
@@ -22,6 +23,8 @@ private slots:
     void firstRunState();
     void namedObjects_data();
     void namedObjects();
+    void matcherTimeouts_data();
+    void matcherTimeouts();
     void properties();
     void writingModeSendsNothing();
     void sendModeWhileSimulatingChangesNothing();
@@ -146,6 +149,28 @@ void TestReceiverWindow::namedObjects()
     const QList<QObject*> found = window.findChildren<QObject*>(name);
     QCOMPARE(found.size(), 1);
     QVERIFY2(found.first()->inherits(className.toLatin1().constData()), found.first()->metaObject()->className());
+}
+
+void TestReceiverWindow::matcherTimeouts_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("timeoutMs");
+    // Ticks of 55 ms: five for the broadcasts, whose frames come in one burst; the replies' 2184
+    // amount to two minutes, in effect none.
+    QTest::newRow("pdGetFreqTx") << QStringLiteral("pdGetFreqTx") << 275;
+    QTest::newRow("pdGetModeTx") << QStringLiteral("pdGetModeTx") << 275;
+    QTest::newRow("pdGetFreq") << QStringLiteral("pdGetFreq") << 120'120;
+    QTest::newRow("pdGetMode") << QStringLiteral("pdGetMode") << 120'120;
+}
+
+void TestReceiverWindow::matcherTimeouts()
+{
+    QFETCH(QString, name);
+    QFETCH(int, timeoutMs);
+    TfrmReceiver window;
+    const auto* matcher = window.findChild<DataPacket*>(name);
+    QVERIFY(matcher);
+    QCOMPARE(matcher->timeoutMs(), timeoutMs);
 }
 
 void TestReceiverWindow::properties()

@@ -32,6 +32,7 @@ void TestCivFrame::setFrequencyFrame_data()
     QTest::newRow("highest seven digits") << 9999999 << QByteArray::fromHex("FEFE0801050099999909FD");
     QTest::newRow("eight digits: first seven count") << 12345678 << QByteArray::fromHex("FEFE0801050067452301FD");
     QTest::newRow("145.5 MHz up one MHz") << 1465000 << QByteArray::fromHex("FEFE0801050000504601FD");
+    QTest::newRow("lowest seven-digit count") << 1000000 << QByteArray::fromHex("FEFE0801050000000001FD");
     QTest::newRow("lowest six-digit count") << 100000 << QByteArray::fromHex("FEFE0801050000001000FD");
 }
 
