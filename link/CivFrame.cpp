@@ -6,6 +6,20 @@
 
 namespace CivFrame {
 
+QByteArray frame(quint8 toAddress, quint8 fromAddress, Command command, QByteArrayView data)
+{
+    const char start[] = {Preamble, Preamble, char(toAddress), char(fromAddress), char(command)};
+    QByteArray bytes(start, sizeof start);
+    bytes += data;
+    bytes += EndOfFrame;
+    return bytes;
+}
+
+QByteArray toRadio(quint8 radioAddress, Command command, QByteArrayView data)
+{
+    return frame(radioAddress, ControllerAddress, command, data);
+}
+
 QByteArray head(quint8 radioAddress)
 {
     const char bytes[] = {Preamble, Preamble, char(radioAddress), char(ControllerAddress)};
@@ -20,7 +34,12 @@ QByteArray fromReceiver(quint8 toAddress, Command command)
 
 QByteArray readFrequency(quint8 radioAddress)
 {
-    return head(radioAddress) + char(ReadFrequency) + EndOfFrame;
+    return toRadio(radioAddress, ReadFrequency);
+}
+
+QByteArray readMode(quint8 radioAddress)
+{
+    return toRadio(radioAddress, ReadMode);
 }
 
 QByteArray setFrequency(qint32 units)
@@ -33,15 +52,14 @@ QByteArray setFrequency(qint32 units)
     for (int i = 0; i < 7; ++i)
         digits[i] = toInteger(text.mid(i, 1));
 
-    QByteArray frame = head(ReceiverAddress);
-    frame += char(SetFrequency);
-    frame += char(0x00);
-    frame += char(digits[5] * 16 + digits[6]);
-    frame += char(digits[3] * 16 + digits[4]);
-    frame += char(digits[1] * 16 + digits[2]);
-    frame += char(digits[0]);
-    frame += EndOfFrame;
-    return frame;
+    const char data[] = {
+        0x00,
+        char(digits[5] * 16 + digits[6]),
+        char(digits[3] * 16 + digits[4]),
+        char(digits[1] * 16 + digits[2]),
+        char(digits[0]),
+    };
+    return toRadio(ReceiverAddress, SetFrequency, QByteArrayView(data, sizeof data));
 }
 
 std::optional<ModeSetting> modeSetting(TReceiverMode mode)
@@ -62,6 +80,11 @@ std::optional<ModeSetting> modeSetting(TReceiverMode mode)
         break;
     }
     return std::nullopt;
+}
+
+QByteArray setMode(quint8 radioAddress, const ModeSetting& setting)
+{
+    return toRadio(radioAddress, SetMode, setting.data);
 }
 
 std::optional<qint32> decodeFrequency(QByteArrayView data)

@@ -13,6 +13,8 @@ namespace CivFrame {
 
 inline constexpr char Preamble = char(0xFE);
 inline constexpr char EndOfFrame = char(0xFD);
+// Sent in place of the rest of a frame when two senders collide on the one-wire bus.
+inline constexpr char Collision = char(0xFC);
 inline constexpr quint8 ControllerAddress = 0x01;
 inline constexpr quint8 ReceiverAddress = 0x08; // the set-frequency frame and every reply matcher use it
 inline constexpr quint8 BroadcastAddress = 0x00;
@@ -26,6 +28,12 @@ enum Command : quint8 {
     SetMode = 0x06,
 };
 
+// FE FE to from command data FD: the one place where a whole frame is put together.
+QByteArray frame(quint8 toAddress, quint8 fromAddress, Command command, QByteArrayView data = {});
+
+// FE FE r 01 command data FD: a frame from this program to radio address r.
+QByteArray toRadio(quint8 radioAddress, Command command, QByteArrayView data = {});
+
 // FE FE r 01: the head of the frames sent to radio address r.
 QByteArray head(quint8 radioAddress);
 
@@ -34,6 +42,9 @@ QByteArray fromReceiver(quint8 toAddress, Command command);
 
 // FE FE r 01 03 FD.
 QByteArray readFrequency(quint8 radioAddress);
+
+// FE FE r 01 04 FD.
+QByteArray readMode(quint8 radioAddress);
 
 // FE FE 08 01 05 00 f2 f3 f4 f5 FD from a count of 100 Hz units. The count is written in decimal
 // (one "0" in front below 1,000,000) and its first seven characters become the seven digits
@@ -50,6 +61,9 @@ struct ModeSetting
     int selectorItem;
 };
 std::optional<ModeSetting> modeSetting(TReceiverMode mode);
+
+// FE FE r 01 06 data FD for a mode setting.
+QByteArray setMode(quint8 radioAddress, const ModeSetting& setting);
 
 // The data part of a frequency report (packed decimal, least significant byte first; the first
 // byte, 10 Hz and 1 Hz, is ignored) in hertz. Nibbles above 9 count at their value, as the

@@ -2,12 +2,10 @@
 
 #include "receiver/TfrmReceiver.h"
 
-#include "link/CivFrame.h"
+#include "link/ReceiverLink.h"
 #include "platform/application/Errors.h"
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryErrors.h"
-#include "platform/serial/ComPort.h"
-#include "platform/serial/DataPacket.h"
 
 #include <QScopeGuard>
 
@@ -22,11 +20,6 @@ void TfrmReceiver::FormCreate()
 {
     LoadPortList();
     LoadSettings();
-
-    // The matchers take these start strings when the port first opens.
-    pdGetFreqTx->setStartString(CivFrame::fromReceiver(CivFrame::BroadcastAddress, CivFrame::FrequencyBroadcast));
-    pdGetMode->setStartString(CivFrame::fromReceiver(CivFrame::BroadcastAddress, CivFrame::ModeBroadcast));
-    pdGetModeTx->setStartString(CivFrame::fromReceiver(CivFrame::ControllerAddress, CivFrame::ReadMode) + '\0');
 
     sbReceiverPanel3->setText(QStringLiteral(" Turn on Hints through HELP menu... "));
     // The port always runs without parity, whatever was stored.
@@ -103,7 +96,7 @@ void TfrmReceiver::LoadSettings()
 void TfrmReceiver::FormClose()
 {
     // Also releases a port that a search still holds, or that simulation kept open.
-    if (pdComPort->isOpen())
+    if (link->isOpen())
         CloseRadio();
     SaveSettings();
 }
@@ -133,5 +126,5 @@ void TfrmReceiver::comboPortChange()
 {
     // With nothing selected the text is empty, which is no port number either.
     const QString item = comboPort->itemText(comboPort->currentIndex());
-    pdComPort->setComNumber(toInteger(item.mid(3)));
+    link->setPortNumber(toInteger(item.mid(3)));
 }

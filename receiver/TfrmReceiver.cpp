@@ -1,11 +1,10 @@
 #include "receiver/TfrmReceiver.h"
 
-#include "link/CivFrame.h"
+#include "link/ReceiverLink.h"
 #include "platform/application/FontSubstitutes.h"
 #include "platform/application/Guard.h"
+#include "platform/application/MessageBoxes.h"
 #include "platform/registry/Registry.h"
-#include "platform/serial/ComPort.h"
-#include "platform/serial/DataPacket.h"
 #include "platform/serial/StatusLightController.h"
 
 #include <QCloseEvent>
@@ -13,19 +12,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
-
-// The matchers' time-outs as the port component counts them: ticks of 55 ms.
-constexpr int TickMs = 55;
-constexpr int DefaultMatcherTimeoutMs = 2184 * TickMs;
-constexpr int BroadcastMatcherTimeoutMs = 5 * TickMs;
-
-} // namespace
+#include <utility>
 
 TfrmReceiver::TfrmReceiver(QWidget* parent)
     : QMainWindow(parent)
 {
     installFontSubstitutes();
+    installMessageBoxes();
     setupUi(this);
     // A fixed border with system menu and minimise only.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
@@ -35,6 +28,7 @@ TfrmReceiver::TfrmReceiver(QWidget* parent)
     createComponents();
     connectHandlers();
     runGuarded([this] { FormCreate(); });
+    m_published = CurrentValues();
 }
 
 TfrmReceiver::~TfrmReceiver() = default;
@@ -53,26 +47,9 @@ void TfrmReceiver::createComponents()
     pnlBottom->setFixedHeight(pnlBottom->height());
     setFixedSize(size());
 
-    pdComPort = new ComPort(this);
-    pdComPort->setObjectName(QStringLiteral("pdComPort"));
-    pdComPort->setComNumber(4);
-    pdComPort->setBaud(9600);
+    link = new ReceiverLink(this);
 
-    const auto matcher = [this](const char* name, const QByteArray& start, int timeoutMs, bool enabled) {
-        auto* packet = new DataPacket(pdComPort, this);
-        packet->setObjectName(QLatin1String(name));
-        packet->setStartString(start);
-        packet->setEndString(QByteArray(1, CivFrame::EndOfFrame));
-        packet->setTimeout(timeoutMs);
-        packet->setEnabled(enabled);
-        return packet;
-    };
-    pdGetFreq = matcher("pdGetFreq", QByteArray::fromHex("FEFE010803"), DefaultMatcherTimeoutMs, true);
-    pdGetFreqTx = matcher("pdGetFreqTx", QByteArray::fromHex("FEFEE008"), BroadcastMatcherTimeoutMs, true);
-    pdGetMode = matcher("pdGetMode", QByteArray::fromHex("FEFE010804"), DefaultMatcherTimeoutMs, false);
-    pdGetModeTx = matcher("pdGetModeTx", QByteArray::fromHex("FEFEE008"), BroadcastMatcherTimeoutMs, true);
-
-    ledPort = new StatusLightController(pdComPort, this);
+    ledPort = new StatusLightController(link->port(), this);
     ledPort->setObjectName(QStringLiteral("ledPort"));
     ledPort->setLight(StatusLightController::Light::DCD, ledDCD);
     ledPort->setLight(StatusLightController::Light::DSR, ledDSR);
@@ -87,25 +64,25 @@ void TfrmReceiver::createComponents()
     tmrRefresh = new QTimer(this);
     tmrRefresh->setObjectName(QStringLiteral("tmrRefresh"));
     tmrRefresh->setInterval(100);
-
-    // A precise timer: a coarse one may tick up to 5 % early and cut the reply wait short.
-    tmrTimeOut = new QTimer(this);
-    tmrTimeOut->setObjectName(QStringLiteral("tmrTimeOut"));
-    tmrTimeOut->setInterval(500);
-    tmrTimeOut->setTimerType(Qt::PreciseTimer);
 }
 
 void TfrmReceiver::connectHandlers()
 {
     connect(swOpen, &QAbstractButton::clicked, this, guardedSlot(this, &TfrmReceiver::swOpenClick));
-    connect(tmrTimeOut, &QTimer::timeout, this, guardedSlot(this, &TfrmReceiver::tmrTimeOutTimer));
-    connect(pdGetFreq, &DataPacket::packet, this, guardedSlot(this, &TfrmReceiver::pdGetFreqPacket));
-    connect(pdGetFreq, &DataPacket::stringPacket, this, guardedSlot(this, &TfrmReceiver::pdGetFreqStringPacket));
-    connect(pdGetFreqTx, &DataPacket::packet, this, guardedSlot(this, &TfrmReceiver::pdGetFreqTXPacket));
-    connect(pdGetMode, &DataPacket::packet, this, guardedSlot(this, &TfrmReceiver::pdGetModePacket));
-    connect(pdGetMode, &DataPacket::stringPacket, this, guardedSlot(this, &TfrmReceiver::pdGetModeStringPacket));
-    connect(pdGetModeTx, &DataPacket::timeout, this, guardedSlot(this, &TfrmReceiver::pdGetModeTXTimeout));
-    connect(pdComPort, &ComPort::portLost, this, guardedSlot(this, &TfrmReceiver::pdComPortLost));
+    connect(link, &ReceiverLink::replyTimedOut, this, guardedSlot(this, &TfrmReceiver::tmrTimeOutTimer));
+    connect(link, &ReceiverLink::frequencyReported, this, [this](qint64 hertz, ReceiverLink::Source source) {
+        runGuarded([&] {
+            if (source == ReceiverLink::Source::Reply)
+                pdGetFreqPacket(hertz);
+            else
+                pdGetFreqTXPacket(hertz);
+        });
+    });
+    connect(link, &ReceiverLink::frequencyReplyText, this, guardedSlot(this, &TfrmReceiver::pdGetFreqStringPacket));
+    connect(link, &ReceiverLink::modeReported, this, guardedSlot(this, &TfrmReceiver::pdGetModePacket));
+    connect(link, &ReceiverLink::modeBroadcastText, this, guardedSlot(this, &TfrmReceiver::pdGetModeStringPacket));
+    connect(link, &ReceiverLink::modeReplyTimedOut, this, guardedSlot(this, &TfrmReceiver::pdGetModeTXTimeout));
+    connect(link, &ReceiverLink::lost, this, guardedSlot(this, &TfrmReceiver::pdComPortLost));
 
     connect(fregGhzud, &ArrowPair::changing, this, guardedSlot(this, &TfrmReceiver::fregGhzudChangingEx));
     connect(frequd100Meg, &ArrowPair::changing, this, guardedSlot(this, &TfrmReceiver::frequd100MegChangingEx));
@@ -141,6 +118,36 @@ void TfrmReceiver::connectHandlers()
     // The operator's choice or edit only: a selection made by the program is no change event.
     connect(comboPort, &QComboBox::activated, this, guardedSlot(this, &TfrmReceiver::comboPortChange));
     connect(comboPort->lineEdit(), &QLineEdit::textEdited, this, guardedSlot(this, &TfrmReceiver::comboPortChange));
+}
+
+ReceiverLink* TfrmReceiver::Link() const
+{
+    return link;
+}
+
+TfrmReceiver::PublishedValues TfrmReceiver::CurrentValues() const
+{
+    constexpr qint64 OneGHz = 1'000'000'000;
+    PublishedValues values;
+    values.ready = FSimulation || FOpen;
+    values.frequency = !FSimulation && FOpen ? FFreq + (swGHz ? OneGHz : 0) : FSimFreq;
+    values.simulation = FSimulation;
+    values.mode = FMode;
+    return values;
+}
+
+void TfrmReceiver::PublishChanges()
+{
+    const PublishedValues now = CurrentValues();
+    const PublishedValues before = std::exchange(m_published, now);
+    if (now.ready != before.ready)
+        emit ReadyChanged(now.ready);
+    if (now.frequency != before.frequency)
+        emit FrequencyChanged(now.frequency);
+    if (now.simulation != before.simulation)
+        emit SimulationChanged(now.simulation);
+    if (now.mode != before.mode)
+        emit ModeChanged(now.mode);
 }
 
 void TfrmReceiver::changeEvent(QEvent* event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/LineSettings.h"
 #include "types/ORVATypes.h"
 
 #include "ui_TfrmReceiver.h"
@@ -9,21 +10,22 @@
 
 #include <memory>
 
-class ComPort;
-class DataPacket;
+class ReceiverLink;
 class Registry;
 class StatusLightController;
 class QTimer;
 
 // The receiver window: the one record of the program's state, and the handlers that drive the
-// radio from the operator's controls and from the radio's own frames.
+// radio from the operator's controls and from the radio's own reports. The radio session itself
+// is the ReceiverLink it holds; the window is its view, with the blocking wait and the handlers
+// as glue.
 class TfrmReceiver : public QMainWindow, private Ui::TfrmReceiver
 {
     Q_OBJECT
-    Q_PROPERTY(bool Ready READ GetReady WRITE SetReady)
-    Q_PROPERTY(qint64 Frequency READ GetFrequency WRITE SetFrequency)
-    Q_PROPERTY(bool Simulation READ GetSimulation WRITE SetSimulation)
-    Q_PROPERTY(ORVATypes::TReceiverMode Mode READ GetMode WRITE SetMode)
+    Q_PROPERTY(bool Ready READ GetReady WRITE SetReady NOTIFY ReadyChanged)
+    Q_PROPERTY(qint64 Frequency READ GetFrequency WRITE SetFrequency NOTIFY FrequencyChanged)
+    Q_PROPERTY(bool Simulation READ GetSimulation WRITE SetSimulation NOTIFY SimulationChanged)
+    Q_PROPERTY(ORVATypes::TReceiverMode Mode READ GetMode WRITE SetMode NOTIFY ModeChanged)
 
 public:
     explicit TfrmReceiver(QWidget* parent = nullptr);
@@ -37,6 +39,16 @@ public:
     void SetSimulation(bool Value);
     TReceiverMode GetMode();
     void SetMode(TReceiverMode Value);
+
+    // The radio session, for front-ends beside the window (the network server, the monitor).
+    ReceiverLink* Link() const;
+
+signals:
+    // Each is raised when the value a read of its property would give has changed.
+    void ReadyChanged(bool Value);
+    void FrequencyChanged(qint64 Value);
+    void SimulationChanged(bool Value);
+    void ModeChanged(ORVATypes::TReceiverMode Value);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -65,16 +77,19 @@ private:
     // Radio connection.
     void swOpenClick();
     void tmrTimeOutTimer();
-    void pdGetFreqPacket(const QByteArray& data);
-    void pdGetFreqTXPacket(const QByteArray& data);
-    void pdGetModePacket(const QByteArray& data);
+    void pdGetFreqPacket(qint64 hertz);
+    void pdGetFreqTXPacket(qint64 hertz);
+    void pdGetModePacket(TReceiverMode mode);
     void pdGetFreqStringPacket();
     void pdGetModeStringPacket();
     void pdGetModeTXTimeout();
-    void pdComPortLost(const QString& reason);
+    void pdComPortLost(const QString& summary, const QString& detail);
     void OpenRadio();
     void FinishOpening();
+    LineSettings ReadLineSettings() const;
     quint8 RadioAddress() const;
+    // Raises the change signals of the properties whose read value has changed.
+    void PublishChanges();
 
     // Tuning, mode and simulation.
     void fregGhzudChangingEx(ArrowPair::Direction direction);
@@ -123,13 +138,20 @@ private:
     std::unique_ptr<Registry> ORVANetReg;
     bool Bigerizer = false;
 
-    // Components without a place on screen.
-    ComPort* pdComPort = nullptr;
-    DataPacket* pdGetFreq = nullptr;
-    DataPacket* pdGetFreqTx = nullptr;
-    DataPacket* pdGetMode = nullptr;
-    DataPacket* pdGetModeTx = nullptr;
+    // Components without a place on screen. The link holds the port, its matchers and the
+    // reply timer.
+    ReceiverLink* link = nullptr;
     StatusLightController* ledPort = nullptr;
     QTimer* tmrRefresh = nullptr;
-    QTimer* tmrTimeOut = nullptr;
+
+    // The property values last announced by the change signals.
+    struct PublishedValues
+    {
+        bool ready = false;
+        qint64 frequency = 0;
+        bool simulation = false;
+        TReceiverMode mode = rmAM;
+    };
+    PublishedValues m_published;
+    PublishedValues CurrentValues() const;
 };

@@ -23,6 +23,7 @@ void TfrmReceiver::SetFrequency(qint64 Value)
     if (FSimulation || !FOpen) {
         FSimFreq = Value;
         ledOpFreq->setText(QString::number(Value));
+        PublishChanges();
         return;
     }
     // The reply taken in by the query brings FFreq, and the refresh shows it with the band digit.
@@ -35,6 +36,7 @@ void TfrmReceiver::SetFrequency(qint64 Value)
         swGHz = true;
         QueryFrequency();
     }
+    PublishChanges();
 }
 
 qint64 TfrmReceiver::GetFrequency()
@@ -59,6 +61,7 @@ void TfrmReceiver::SetSimulation(bool Value)
     cbSim->setChecked(Value);
     mnuSimOn->setChecked(Value);
     mnuSimOff->setChecked(!mnuSimOn->isChecked());
+    PublishChanges();
 }
 
 void TfrmReceiver::StepFrequency(ArrowPair::Direction direction, qint32 step)
@@ -76,6 +79,7 @@ void TfrmReceiver::fregGhzudChangingEx(ArrowPair::Direction direction)
 {
     // The band is the receiver's own switch: nothing is sent, the display follows at the next tick.
     swGHz = direction == ArrowPair::Direction::Up;
+    PublishChanges();
 }
 
 void TfrmReceiver::frequd100MegChangingEx(ArrowPair::Direction direction)

@@ -2,33 +2,32 @@
 
 #include "platform/application/Errors.h"
 
-#include <QApplication>
-#include <QMessageBox>
+#include <QDebug>
 
 namespace {
 
-QString caption()
-{
-    return QString::fromLatin1(Messages::ApplicationTitle);
-}
-
-class MessageBoxSink : public MessageSink
+// Without a window (headless, or before one exists) messages go to standard error.
+class StandardErrorSink : public MessageSink
 {
 public:
     void showMessage(const QString& text, const QString& detail) override
     {
-        QMessageBox box(QMessageBox::NoIcon, caption(), text, QMessageBox::Ok, QApplication::activeWindow());
-        box.setInformativeText(detail);
-        box.exec();
+        if (detail.isEmpty())
+            qWarning().noquote() << text;
+        else
+            qWarning().noquote() << text << "-" << detail;
     }
-    void showError(const QString& text) override
-    {
-        QMessageBox::critical(QApplication::activeWindow(), caption(), text);
-    }
+    void showError(const QString& text) override { qWarning().noquote() << "Error:" << text; }
 };
 
-MessageBoxSink messageBoxes;
-MessageSink* currentSink = &messageBoxes;
+StandardErrorSink standardError;
+MessageSink* defaultSink = &standardError;
+MessageSink* overridingSink = nullptr;
+
+MessageSink* currentSink()
+{
+    return overridingSink ? overridingSink : defaultSink;
+}
 
 QString describe(const std::exception& error)
 {
@@ -43,19 +42,24 @@ namespace Messages {
 
 void ShowMessage(const QString& text, const QString& detail)
 {
-    currentSink->showMessage(text, detail);
+    currentSink()->showMessage(text, detail);
 }
 
 void HandleException(const std::exception& error)
 {
-    currentSink->showError(describe(error));
+    currentSink()->showError(describe(error));
 }
 
 MessageSink* setSink(MessageSink* sink)
 {
-    MessageSink* previous = currentSink;
-    currentSink = sink ? sink : &messageBoxes;
-    return previous == &messageBoxes ? nullptr : previous;
+    MessageSink* previous = overridingSink;
+    overridingSink = sink;
+    return previous;
+}
+
+void setDefaultSink(MessageSink* sink)
+{
+    defaultSink = sink ? sink : &standardError;
 }
 
 } // namespace Messages

@@ -4,8 +4,9 @@
 
 #include <exception>
 
-// The program's plain message box and default error display. Both are QMessageBoxes titled
-// with the application's name; tests install a sink of their own to record what would be shown.
+// The program's plain message box and default error display. A program with a window shows them
+// as message boxes (MessageBoxes.h); without one they go to standard error. Tests install a sink
+// of their own to record what would be shown.
 class MessageSink
 {
 public:
@@ -23,7 +24,12 @@ inline constexpr char ApplicationTitle[] = "Vexar Receiver";
 void ShowMessage(const QString& text, const QString& detail = {});
 void HandleException(const std::exception& error);
 
-// Replaces the message boxes with sink (nullptr restores them); returns the sink it replaced.
+// Puts sink in place of the default display (nullptr restores it); returns the sink it replaced,
+// nullptr for the default.
 MessageSink* setSink(MessageSink* sink);
+
+// The display used while no sink is set: standard error until a front-end installs its own
+// (nullptr restores standard error).
+void setDefaultSink(MessageSink* sink);
 
 } // namespace Messages

@@ -212,6 +212,8 @@ void ComPort::readIncoming()
     const QPointer<ComPort> alive(this);
     runGuarded([&] { emit bytesArrived(bytes.size()); });
     if (alive)
+        runGuarded([&] { emit received(bytes); });
+    if (alive)
         dispatcher->receive(bytes);
 }
 

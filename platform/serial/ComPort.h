@@ -62,6 +62,8 @@ signals:
     void portLost(const QString& reason);
     void bytesQueued(qint64 count);
     void bytesArrived(qint64 count);
+    // The bytes themselves, as they came in (for a traffic monitor).
+    void received(const QByteArray& bytes);
 
 private:
     void readIncoming();

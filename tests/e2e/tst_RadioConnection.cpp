@@ -6,11 +6,13 @@
 #include "platform/registry/SerialPortMap.h"
 #include "platform/serial/ComPort.h"
 #include "platform/serial/DataPacket.h"
+#include "platform/widgets/ArrowPair.h"
 #include "platform/widgets/Led.h"
 #include "platform/widgets/RadioGroup.h"
 
 #include <QGroupBox>
 #include <QSerialPort>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -36,6 +38,7 @@ private slots:
     void broadcastTimeoutSwitchesMatcherOff();
     void modeBroadcastSelectsModeAndEchoesIt();
     void modeBroadcastWhileSimulating();
+    void propertiesAnnounceChanges();
     void sendModeFrames();
     void oversizedAndOutOfRangeFramesIgnored();
     void closingWhileConnected();
@@ -233,6 +236,52 @@ void TestRadioConnection::modeBroadcastWhileSimulating()
     QTest::qWait(150);
     QVERIFY(rig.line.framesSent().isEmpty());
     QVERIFY(rig.recorder.errors.isEmpty());
+}
+
+void TestRadioConnection::propertiesAnnounceChanges()
+{
+    RadioAndWindow rig;
+    rig.line.radio.tune(145'500'000);
+    QSignalSpy ready(rig.window.get(), &TfrmReceiver::ReadyChanged);
+    QSignalSpy frequency(rig.window.get(), &TfrmReceiver::FrequencyChanged);
+    QSignalSpy simulation(rig.window.get(), &TfrmReceiver::SimulationChanged);
+    QSignalSpy mode(rig.window.get(), &TfrmReceiver::ModeChanged);
+
+    rig.flickSwitch();
+    QVERIFY(rig.probe->FOpen());
+    QCOMPARE(ready.size(), 1);
+    QCOMPARE(ready.last().at(0).toBool(), true);
+    QCOMPARE(frequency.last().at(0).toLongLong(), 145'500'000);
+
+    // The radio's front panel: a broadcast changes what a read of Frequency or Mode gives.
+    frequency.clear();
+    rig.line.radio.tune(433'920'000);
+    QTRY_COMPARE(frequency.size(), 1);
+    QCOMPARE(frequency.last().at(0).toLongLong(), 433'920'000);
+    rig.line.radio.sendBroadcast(0x01, QByteArray::fromHex("0502"));
+    QTRY_VERIFY(!mode.isEmpty());
+    QCOMPARE(mode.last().at(0).value<TReceiverMode>(), rmFMN);
+
+    // The band switch counts as part of the frequency.
+    frequency.clear();
+    rig.probe->control<ArrowPair>("fregGhzud")->findChild<QAbstractButton*>(QStringLiteral("up"))->click();
+    QCOMPARE(frequency.size(), 1);
+    QCOMPARE(frequency.last().at(0).toLongLong(), 1'433'920'000);
+
+    // Simulation reads the simulated frequency; Ready stays true throughout.
+    ready.clear();
+    frequency.clear();
+    rig.window->setProperty("Simulation", true);
+    QCOMPARE(simulation.size(), 1);
+    QCOMPARE(frequency.last().at(0).toLongLong(), rig.probe->FSimFreq());
+    QVERIFY(ready.isEmpty());
+    rig.window->setProperty("Simulation", false);
+
+    // Closing: Ready false, and Frequency falls back to the simulated one.
+    rig.flickSwitch();
+    QCOMPARE(ready.size(), 1);
+    QCOMPARE(ready.last().at(0).toBool(), false);
+    QCOMPARE(rig.window->property("Frequency").toLongLong(), frequency.last().at(0).toLongLong());
 }
 
 void TestRadioConnection::sendModeFrames()

@@ -2,25 +2,24 @@
 
 #include "receiver/TfrmReceiver.h"
 
-#include "link/CivFrame.h"
-#include "platform/serial/ComPort.h"
+#include "link/ReceiverLink.h"
 
 void TfrmReceiver::SendFrequency(qint32 units)
 {
     if (!GetReady())
         return;
-    pdComPort->output(CivFrame::setFrequency(units));
+    link->sendFrequency(units);
 }
 
 void TfrmReceiver::SendMode(TReceiverMode mode)
 {
     if (FSimulation)
         return;
-    const auto setting = CivFrame::modeSetting(mode);
+    const auto setting = link->sendMode(mode);
     if (!setting)
         return;
-    pdComPort->output(SetRadio + char(CivFrame::SetMode) + setting->data + CivFrame::EndOfFrame);
     FMode = setting->mode;
+    PublishChanges();
     // Selecting another item raises the selector's click, which sends the same frame once more.
     rgMode->setItemIndex(setting->selectorItem);
 }
@@ -29,11 +28,12 @@ TReceiverMode TfrmReceiver::GetMode()
 {
     // The reply is not awaited: the mode broadcast handler keeps FMode up to date.
     if (!FSimulation)
-        pdComPort->output(SetRadio + char(CivFrame::ReadMode) + CivFrame::EndOfFrame);
+        link->requestMode();
     return FMode;
 }
 
 void TfrmReceiver::SetMode(TReceiverMode Value)
 {
     FMode = Value;
+    PublishChanges();
 }

@@ -1,12 +1,11 @@
-// Finding the radio, following its frames and closing the connection.
+// Finding the radio, following its reports and closing the connection: the window's glue over
+// the receiver link.
 
 #include "receiver/TfrmReceiver.h"
 
-#include "link/CivFrame.h"
+#include "link/ReceiverLink.h"
 #include "platform/application/Errors.h"
 #include "platform/application/Messages.h"
-#include "platform/serial/ComPort.h"
-#include "platform/serial/DataPacket.h"
 #include "platform/serial/PortErrors.h"
 #include "platform/serial/StatusLightController.h"
 #include "receiver/SelectedItem.h"
@@ -15,10 +14,6 @@
 #include <QTimer>
 
 namespace {
-
-// The handlers' working copies: longer data parts are no frame the receiver sends.
-constexpr qsizetype FrequencyDataLimit = 18;
-constexpr qsizetype ModeDataLimit = 8;
 
 // "COM12" gives 12.
 int portNumberOf(const QString& portName)
@@ -48,12 +43,21 @@ void TfrmReceiver::swOpenClick()
     SetReady(swOpen->isChecked());
 }
 
+LineSettings TfrmReceiver::ReadLineSettings() const
+{
+    LineSettings line;
+    line.baud = toInteger(selectedItem(comboRate));
+    line.dataBits = toInteger(selectedItem(rgDataBits));
+    line.stopBits = toInteger(selectedItem(rgStopBits));
+    line.radioAddress = RadioAddress();
+    return line;
+}
+
 void TfrmReceiver::OpenRadio()
 {
+    LineSettings line;
     try {
-        pdComPort->setBaud(toInteger(selectedItem(comboRate)));
-        pdComPort->setDataBits(toInteger(selectedItem(rgDataBits)));
-        pdComPort->setStopBits(toInteger(selectedItem(rgStopBits)));
+        line = ReadLineSettings();
     } catch (const Error&) {
         // Nothing is open yet; the switch must not stay on for a port that never opened.
         swOpen->setChecked(false);
@@ -62,14 +66,17 @@ void TfrmReceiver::OpenRadio()
 
     // A port the operator did not choose is never opened: a bad entry ends the opening here.
     try {
-        pdComPort->setComNumber(portNumberOf(selectedItem(comboPort)));
+        line.portNumber = portNumberOf(selectedItem(comboPort));
     } catch (const Error&) {
-        Messages::ShowMessage(QStringLiteral("Port: %1 error").arg(pdComPort->comNumber()));
+        Messages::ShowMessage(QStringLiteral("Port: %1 error").arg(link->portNumber()));
         CloseRadio();
         return;
     }
     try {
-        pdComPort->open();
+        link->open(line);
+    } catch (const PortSettingError&) {
+        swOpen->setChecked(false);
+        throw;
     } catch (const PortOpenError& error) {
         QString detail = error.message();
         if (error.isPermissionDenied())
@@ -80,8 +87,8 @@ void TfrmReceiver::OpenRadio()
         return;
     }
 
-    // Once the port is open, any error (a radio address that cannot be read, say) must not
-    // leave it open behind a disabled port group and a switch that can no longer close it.
+    // Once the port is open, any error must not leave it open behind a disabled port group and
+    // a switch that can no longer close it.
     try {
         FinishOpening();
     } catch (const std::exception& error) {
@@ -101,7 +108,7 @@ void TfrmReceiver::FinishOpening()
 
     QueryFrequency();
     // The port may have gone during the first wait (lost, or the window closing).
-    const bool found = pdComPort->isOpen() && WaitForFrequency();
+    const bool found = link->isOpen() && WaitForFrequency();
     if (!found) {
         CloseRadio();
         ledOpFreq->setText(QStringLiteral("NoReceiver"));
@@ -115,15 +122,14 @@ void TfrmReceiver::FinishOpening()
     gbFreq->setEnabled(true);
     ledOpen->setLitColor(QColor(0, 255, 0));
     ledOpen->setLit(true);
-    pdGetFreqTx->setEnabled(true);
-    pdGetModeTx->setEnabled(true);
-    pdGetMode->setEnabled(true);
+    link->followBroadcasts();
     rgMode->setEnabled(true);
     ShowFrequency(qint32(FFreq));
     tmrRefresh->start();
     FOpen = true;
     // The operator may have flicked the switch while the search ran; it shows what happened.
     swOpen->setChecked(true);
+    PublishChanges();
 }
 
 void TfrmReceiver::CloseRadio()
@@ -136,8 +142,9 @@ void TfrmReceiver::CloseRadio()
     ledPort->setMonitoring(false);
     FOpen = false;
     tmrRefresh->stop();
-    pdComPort->close();
+    link->close();
     rgMode->setEnabled(false);
+    PublishChanges();
 }
 
 quint8 TfrmReceiver::RadioAddress() const
@@ -147,23 +154,21 @@ quint8 TfrmReceiver::RadioAddress() const
 
 void TfrmReceiver::QueryFrequency()
 {
-    pdComPort->output(CivFrame::readFrequency(RadioAddress()));
+    link->requestFrequency();
     WaitForFrequency();
 }
 
 bool TfrmReceiver::WaitForFrequency()
 {
     FreqReady = false;
-    SetRadio = CivFrame::head(RadioAddress());
-    pdComPort->output(SetRadio + char(CivFrame::ReadFrequency) + CivFrame::EndOfFrame);
+    SetRadio = link->head();
+    link->requestFrequency();
     TimedOut = false;
-    // A wait nested in another shares its timer: enabling the running timer does not restart it.
-    if (!tmrTimeOut->isActive())
-        tmrTimeOut->start();
+    link->startReplyTimer();
     // No reply can come once the port has closed (lost, or the window closing).
-    while (!FreqReady && !TimedOut && pdComPort->isOpen())
+    while (!FreqReady && !TimedOut && link->isOpen())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    tmrTimeOut->stop();
+    link->stopReplyTimer();
     sbReceiverPanel3->setText(QString());
     return FreqReady;
 }
@@ -173,33 +178,25 @@ void TfrmReceiver::tmrTimeOutTimer()
     TimedOut = true;
 }
 
-void TfrmReceiver::pdGetFreqPacket(const QByteArray& data)
+void TfrmReceiver::pdGetFreqPacket(qint64 hertz)
 {
-    if (data.size() > FrequencyDataLimit)
-        return;
-    const auto hertz = CivFrame::decodeFrequency(data);
-    if (!hertz)
-        return;
     FreqReady = true;
-    FFreq = *hertz;
+    FFreq = hertz;
+    PublishChanges();
 }
 
-void TfrmReceiver::pdGetFreqTXPacket(const QByteArray& data)
+void TfrmReceiver::pdGetFreqTXPacket(qint64 hertz)
 {
-    pdGetFreqPacket(data);
+    pdGetFreqPacket(hertz);
 }
 
-void TfrmReceiver::pdGetModePacket(const QByteArray& data)
+void TfrmReceiver::pdGetModePacket(TReceiverMode mode)
 {
-    if (data.size() > ModeDataLimit)
-        return;
-    const auto mode = CivFrame::decodeMode(data);
-    if (!mode)
-        return;
-    SendMode(*mode);
+    SendMode(mode);
     // While simulating SendMode does nothing; these bring the window up to date all the same.
-    FMode = *mode;
-    rgMode->setItemIndex(int(*mode));
+    FMode = mode;
+    rgMode->setItemIndex(int(mode));
+    PublishChanges();
 }
 
 void TfrmReceiver::pdGetFreqStringPacket() { }
@@ -208,8 +205,8 @@ void TfrmReceiver::pdGetModeStringPacket() { }
 
 void TfrmReceiver::pdGetModeTXTimeout() { }
 
-void TfrmReceiver::pdComPortLost(const QString& reason)
+void TfrmReceiver::pdComPortLost(const QString& summary, const QString& detail)
 {
     CloseRadio();
-    Messages::ShowMessage(QStringLiteral("The connection on %1 was lost.").arg(pdComPort->portName()), reason);
+    Messages::ShowMessage(summary, detail);
 }
