@@ -1,15 +1,36 @@
+#include "app/CommandLine.h"
 #include "platform/application/Guard.h"
 #include "platform/registry/SerialPortMap.h"
 #include "receiver/TfrmReceiver.h"
 
 #include <QApplication>
 
+namespace {
+
+QStringList argumentList(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
+    // Before the application object, which would need a display.
+    const CommandLine commandLine(argumentList(argc, argv));
+    if (!commandLine.startsProgram())
+        return commandLine.finish();
+
     QApplication application(argc, argv);
     // The title captions the message boxes (Messages); as a display name Qt would also append
-    // it to the window's own caption.
+    // it to the window's own caption. The name is also the window's class (WM_CLASS), which the
+    // desktop entry's StartupWMClass names so that taskbars group the window under its entry.
     QApplication::setApplicationName(QStringLiteral("vexar"));
+    // Wayland compositors match the window to its desktop entry by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.vexar.Vexar"));
 
     // The window reads the port list from the map, so it must be up to date first.
     // A map that cannot be saved leaves the ports listed last time; that is no reason not to start.

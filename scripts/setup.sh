@@ -8,6 +8,9 @@ VEXAR_PACKAGES=(
     libhamlib-utils
 )
 
+# What scripts/package.sh needs besides: the package's dependencies (dpkg-shlibdeps) and its checks.
+VEXAR_PACKAGING_PACKAGES=(dpkg-dev file lintian desktop-file-utils appstream)
+
 ensure_packages() {
     local missing=() pkg
     for pkg in "${VEXAR_PACKAGES[@]}" "$@"; do

@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/CommandLine.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace {
+
+// Qt's own options, taken out of the command line by QApplication itself (display, platform,
+// style...). They are accepted here so that "vexar -platform offscreen" keeps working; they do
+// not appear in --help.
+struct QtOption
+{
+    const char* name;
+    bool takesValue;
+};
+constexpr QtOption qtOptions[] = {
+    {"platform", true},        {"platformpluginpath", true},
+    {"platformtheme", true},   {"plugin", true},
+    {"display", true},         {"geometry", true},
+    {"qwindowgeometry", true}, {"qwindowicon", true},
+    {"qwindowtitle", true},    {"session", true},
+    {"style", true},           {"stylesheet", true},
+    {"qmljsdebugger", true},   {"reverse", false},
+    {"widgetcount", false},    {"nograb", false},
+    {"dograb", false},         {"sync", false},
+};
+
+const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
+                                    QStringLiteral("Show this help and exit."));
+const QCommandLineOption versionOption({QStringLiteral("v"), QStringLiteral("version")},
+                                       QStringLiteral("Show the version and exit."));
+
+} // namespace
+
+CommandLine::CommandLine(const QStringList& arguments)
+    : m_programName(arguments.isEmpty() ? QStringLiteral("vexar") : QFileInfo(arguments.first()).fileName())
+{
+    QCommandLineParser parser;
+    // Qt's options are single-dash words (-platform, -style); so is every option here.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.setApplicationDescription(
+        QStringLiteral("Remote control for an IC-R7000 receiver over its CI-V serial bus."));
+    addOptions(parser);
+
+    if (!parser.parse(arguments)) {
+        fail(parser.errorText());
+    } else if (!parser.positionalArguments().isEmpty()) {
+        fail(QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first()));
+    } else if (parser.isSet(helpOption)) {
+        // Qt names the program in the usage line only when an application object exists.
+        answer(parser.helpText().replace(QStringLiteral("<executable_name>"), m_programName));
+    } else if (parser.isSet(versionOption)) {
+        answer(QStringLiteral("vexar %1\n").arg(QStringLiteral(VEXAR_VERSION)));
+    }
+}
+
+void CommandLine::addOptions(QCommandLineParser& parser)
+{
+    parser.addOption(helpOption);
+    parser.addOption(versionOption);
+    for (const QtOption& qtOption : qtOptions) {
+        QCommandLineOption option(QString::fromLatin1(qtOption.name));
+        if (qtOption.takesValue)
+            option.setValueName(QStringLiteral("value"));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+}
+
+void CommandLine::answer(const QString& text)
+{
+    m_output = text;
+    m_exitStatus = 0;
+}
+
+void CommandLine::fail(const QString& message)
+{
+    m_error = QStringLiteral("%1: %2 Try '%1 --help'.\n").arg(m_programName, message);
+    m_exitStatus = usageErrorStatus;
+}
+
+int CommandLine::finish() const
+{
+    std::fputs(m_output.toLocal8Bit().constData(), stdout);
+    std::fputs(m_error.toLocal8Bit().constData(), stderr);
+    return m_exitStatus;
+}

@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QCommandLineParser;
+
+// What the program was asked to do on its command line. It is read before any application
+// object exists, so --help, --version and a mistyped option are answered without a display.
+// To add an option: declare it in addOptions(), read and check its value in the constructor's
+// last branch into a member with an accessor (a bad value goes through fail(), which makes it
+// a usage error), describe it in the manual page, and let main() act on it.
+class CommandLine
+{
+public:
+    // Exit status of a command line that cannot be obeyed (unknown option, bad value).
+    static constexpr int usageErrorStatus = 2;
+
+    explicit CommandLine(const QStringList& arguments);
+
+    // False when the program has nothing to start: the help or version was asked for, or the
+    // command line is wrong. finish() then writes the answer and gives the exit status.
+    bool startsProgram() const { return m_exitStatus < 0; }
+    int finish() const;
+
+private:
+    static void addOptions(QCommandLineParser& parser);
+    void answer(const QString& text);
+    void fail(const QString& message);
+
+    QString m_programName;
+    QString m_output;
+    QString m_error;
+    int m_exitStatus = -1;
+};

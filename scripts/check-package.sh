@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Checks a built Debian package: lintian (no errors), the desktop entry and the AppStream
+# metadata validators, the files and dependencies it must hold, and the programs run from a
+# scratch root into which the package is unpacked, without a display.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/setup.sh
+
+[ $# -eq 1 ] && [ -f "$1" ] || { echo "usage: scripts/check-package.sh PACKAGE.deb" >&2; exit 2; }
+deb=$(realpath "$1")
+ensure_packages "${VEXAR_PACKAGING_PACKAGES[@]}"
+
+root=$(mktemp -d /tmp/vexar-package.XXXXXX)
+trap 'rm -rf "$root"' EXIT
+fail() { echo "check-package: $*" >&2; exit 1; }
+
+echo "== lintian"
+lintian --fail-on error --display-info "$deb" || fail "lintian reports errors"
+
+dpkg-deb -x "$deb" "$root"
+share=$root/usr/share
+
+echo "== desktop-file-validate"
+desktop-file-validate "$share/applications/org.vexar.Vexar.desktop" || fail "invalid desktop entry"
+
+echo "== appstreamcli validate"
+appstreamcli validate --no-net "$share/metainfo/org.vexar.Vexar.metainfo.xml" || fail "invalid AppStream metadata"
+
+echo "== contents"
+for file in usr/bin/vexar usr/bin/vexar-virtual-r7000 \
+    usr/share/icons/hicolor/scalable/apps/org.vexar.Vexar.svg \
+    usr/share/icons/hicolor/48x48/apps/org.vexar.Vexar.png \
+    usr/share/man/man1/vexar.1.gz usr/share/man/man1/vexar-virtual-r7000.1.gz \
+    usr/share/doc/vexar/copyright usr/lib/systemd/user/vexar-headless.service; do
+    [ -f "$root/$file" ] || fail "missing /$file"
+done
+grep -q '^ExecStart=/usr/bin/vexar --headless --rigctld 127.0.0.1:4532$' \
+    "$root/usr/lib/systemd/user/vexar-headless.service" || fail "the headless service runs something else"
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+for library in libqt6serialport6 libqt6widgets6 libqt6core6; do
+    [[ "$depends" == *"$library"* ]] || fail "Depends does not name $library"
+done
+# The About box reads the version block from the program; stripping must leave it in.
+objdump -h "$root/usr/bin/vexar" | grep -q '\.vexar\.version' || fail "the version block was stripped"
+
+echo "== programs from the scratch root, without a display"
+version=$(dpkg-deb -f "$deb" Version)
+run() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@"; }
+out=$(run "$root/usr/bin/vexar" --version) || fail "vexar --version failed"
+[ "$out" = "vexar $version" ] || fail "vexar --version printed '$out', not 'vexar $version'"
+echo "$out"
+out=$(run "$root/usr/bin/vexar" --help) || fail "vexar --help failed"
+[[ "$out" == *"--version"* ]] || fail "vexar --help does not list --version"
+echo "vexar --help: $(wc -l <<<"$out") lines"
+status=0
+run "$root/usr/bin/vexar" --no-such-option 2>/dev/null || status=$?
+[ "$status" = 2 ] || fail "vexar with an unknown option exited with $status, not 2"
+run "$root/usr/bin/vexar-virtual-r7000" --help >/dev/null || fail "vexar-virtual-r7000 --help failed"
+echo "Package checked: $deb"
