@@ -11,8 +11,15 @@ source scripts/setup.sh
 deb=$(realpath "$1")
 ensure_packages "${VEXAR_PACKAGING_PACKAGES[@]}"
 
-root=$(mktemp -d /tmp/vexar-package.XXXXXX)
-trap 'rm -rf "$root"' EXIT
+scratch=$(mktemp -d /tmp/vexar-package.XXXXXX)
+root=$scratch/root
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
 fail() { echo "check-package: $*" >&2; exit 1; }
 
 echo "== lintian"
@@ -43,7 +50,7 @@ for library in libqt6serialport6 libqt6widgets6 libqt6core6; do
     [[ "$depends" == *"$library"* ]] || fail "Depends does not name $library"
 done
 # The About box reads the version block from the program; stripping must leave it in.
-objdump -h "$root/usr/bin/vexar" | grep -q '\.vexar\.version' || fail "the version block was stripped"
+objdump -h "$root/usr/bin/vexar" | grep '\.vexar\.version' >/dev/null || fail "the version block was stripped"
 
 echo "== programs from the scratch root, without a display"
 version=$(dpkg-deb -f "$deb" Version)
@@ -58,4 +65,24 @@ status=0
 run "$root/usr/bin/vexar" --no-such-option 2>/dev/null || status=$?
 [ "$status" = 2 ] || fail "vexar with an unknown option exited with $status, not 2"
 run "$root/usr/bin/vexar-virtual-r7000" --help >/dev/null || fail "vexar-virtual-r7000 --help failed"
+
+# Taskbars group a window under the desktop entry whose StartupWMClass is the window's class.
+echo "== window class against the desktop entry's StartupWMClass, on a virtual X display"
+expected=$(sed -n 's/^StartupWMClass=//p' "$share/applications/org.vexar.Vexar.desktop")
+Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$scratch/display" 2>/dev/null &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(cat "$scratch/display")
+mkdir -m 700 "$scratch/runtime"
+XDG_CONFIG_HOME=$scratch/config XDG_RUNTIME_DIR=$scratch/runtime "$root/usr/bin/vexar" &
+pids+=($!)
+class=
+for _ in $(seq 100); do
+    # xwininfo gives each window's class as ("instance" "class").
+    class=$(xwininfo -root -tree | sed -n 's/.*("[^"]*" "\([^"]*\)").*/\1/p' | head -n 1)
+    [ -n "$class" ] && break
+    sleep 0.2
+done
+echo "window class: '$class', StartupWMClass: '$expected'"
+[ -n "$class" ] && [ "$class" = "$expected" ] || fail "the desktop entry does not name the window's class"
 echo "Package checked: $deb"

@@ -8,8 +8,9 @@ VEXAR_PACKAGES=(
     libhamlib-utils
 )
 
-# What scripts/package.sh needs besides: the package's dependencies (dpkg-shlibdeps) and its checks.
-VEXAR_PACKAGING_PACKAGES=(dpkg-dev file lintian desktop-file-utils appstream)
+# What scripts/package.sh needs besides: the package's dependencies (dpkg-shlibdeps) and its
+# checks (scripts/check-package.sh).
+VEXAR_PACKAGING_PACKAGES=(dpkg-dev file lintian desktop-file-utils appstream xvfb x11-utils)
 
 ensure_packages() {
     local missing=() pkg
