@@ -108,6 +108,7 @@ void TfrmReceiver::connectHandlers()
     connect(mnuSimOn, &QAction::triggered, this, guardedSlot(this, &TfrmReceiver::mnuSimOnClick));
 
     connect(tmrRefresh, &QTimer::timeout, this, guardedSlot(this, &TfrmReceiver::tmrRefreshTimer));
+    connectDisplayTuning();
 
     connect(Help1, &QAction::triggered, this, guardedSlot(this, &TfrmReceiver::Help1Click));
     connect(mnuHints, &QAction::triggered, this, guardedSlot(this, &TfrmReceiver::mnuHintsClick));

@@ -108,6 +108,15 @@ private:
     // Frequency display.
     void tmrRefreshTimer();
 
+    // Tuning on the display: wheel, digit cursor, typed frequency.
+    void connectDisplayTuning();
+    void ledOpFreqCellStepped(int cell, int steps);
+    void ledOpFreqEditRequested();
+    void edFrequencySubmitted(const QString& text);
+    void edFrequencyCancelled();
+    void refuseTypedFrequency(const QString& reason);
+    void closeFrequencyEditor();
+
     // Layout, hints and menus.
     void FormActivate();
     void Help1Click();
@@ -137,6 +146,7 @@ private:
     bool swGHz = false;
     std::unique_ptr<Registry> ORVANetReg;
     bool Bigerizer = false;
+    QString m_typedFrequencyRefusal; // shown in the status bar while it stands
 
     // Components without a place on screen. The link holds the port, its matchers and the
     // reply timer.

@@ -2,21 +2,7 @@
 
 #include "receiver/TfrmReceiver.h"
 
-namespace {
-
-constexpr qint64 OneGHz = 1'000'000'000;
-
-bool inLowerBand(qint64 hertz)
-{
-    return hertz > 24'999'999 && hertz < 999'999'900;
-}
-
-bool inGHzBand(qint64 hertz)
-{
-    return hertz > 1'024'999'999 && hertz < 1'999'999'900;
-}
-
-} // namespace
+#include "receiver/Bands.h"
 
 void TfrmReceiver::SetFrequency(qint64 Value)
 {

@@ -27,7 +27,17 @@ inline constexpr int LeftMarginDots = 1;
 inline constexpr int TopMarginDots = 1;
 inline constexpr QRgb LitDot = Lime;
 inline constexpr QRgb Background = Black;
+// While the display has focus: a dimmer row of dots under the cursor cell, in the free row
+// below the characters, and a dark line just inside the bevel, which touches no character dot.
+inline constexpr QRgb CursorDot = qRgb(0, 150, 0);
+inline constexpr QRgb FocusLine = qRgb(0, 100, 0);
 } // namespace Display
+
+namespace Editor {
+// A refused entry: dark red on a pale red ground.
+inline constexpr QRgb InvalidBase = qRgb(255, 220, 220);
+inline constexpr QRgb InvalidText = qRgb(160, 0, 0);
+} // namespace Editor
 
 namespace Led {
 inline constexpr QRgb DefaultLitColor = Lime;

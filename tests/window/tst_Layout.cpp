@@ -105,7 +105,8 @@ void TestLayout::hints_data()
     QTest::newRow("hint without a bar is shown whole")
         << QByteArray("fregGhzud") << "Set to same as receiver GHz switch";
     QTest::newRow("no enclosing hint empties the panel") << QByteArray("btnSmall") << "";
-    QTest::newRow("display") << QByteArray("ledOpFreq") << "Should match the receiver display";
+    QTest::newRow("display") << QByteArray("ledOpFreq")
+                             << "Should match the receiver display. Wheel or arrows tune a digit; double-click to type";
 }
 
 void TestLayout::hints()
@@ -169,7 +170,9 @@ void TestLayout::tooltipSwitch()
     QCOMPARE(tip("swOpen"), QStringLiteral("Open"));
     QCOMPARE(tip("cbSim"), QStringLiteral("Sim"));
     QCOMPARE(tip("rgMode"), QStringLiteral("OpMode"));
-    QCOMPARE(tip("ledOpFreq"), QStringLiteral("Freq"));
+    QCOMPARE(tip("ledOpFreq"), QStringLiteral("Freq: wheel or arrows to tune a digit; double-click to type"));
+    QCOMPARE(tip("edFrequency"),
+             QStringLiteral("Type a frequency: 145.5, 433.92 MHz, 27500k, 1.2G; Enter tunes, Esc cancels"));
     QCOMPARE(tip("fregGhzud"), QStringLiteral("Set to same as receiver GHz switch"));
     // The top panel's controls show their hints in the status bar only.
     QCOMPARE(tip("comboPort"), QString());

@@ -1,0 +1,93 @@
+// Tuning on the frequency display itself: the wheel over a digit, the digit cursor's keys and a
+// typed frequency.
+
+#include "receiver/TfrmReceiver.h"
+
+#include "platform/application/Guard.h"
+#include "receiver/Bands.h"
+#include "receiver/DisplayDigits.h"
+#include "receiver/FrequencyInput.h"
+
+#include <QtNumeric>
+
+#include <cstdlib>
+
+void TfrmReceiver::connectDisplayTuning()
+{
+    ledOpFreq->setSelectableCells(DisplayDigits::digitCells());
+    ledOpFreq->setCursorCell(DisplayDigits::FirstCursorCell);
+    connect(ledOpFreq, &DotMatrixDisplay::cellStepped, this, guardedSlot(this, &TfrmReceiver::ledOpFreqCellStepped));
+    connect(ledOpFreq, &DotMatrixDisplay::editRequested, this,
+            guardedSlot(this, &TfrmReceiver::ledOpFreqEditRequested));
+    connect(edFrequency, &InlineEditor::submitted, this, guardedSlot(this, &TfrmReceiver::edFrequencySubmitted));
+    connect(edFrequency, &InlineEditor::cancelled, this, guardedSlot(this, &TfrmReceiver::edFrequencyCancelled));
+}
+
+void TfrmReceiver::ledOpFreqCellStepped(int cell, int steps)
+{
+    const std::optional<qint64> decade = DisplayDigits::decadeOfCell(cell);
+    if (!decade || steps == 0)
+        return;
+    if (FSimulation) {
+        // The simulated frequency moves, the GHz digit included; nothing goes on the line.
+        qint64 change = 0;
+        qint64 hertz = 0;
+        if (!qMulOverflow(*decade, qint64(steps), &change) && !qAddOverflow(FSimFreq, change, &hertz))
+            SetFrequency(hertz);
+        return;
+    }
+    const auto direction = steps > 0 ? ArrowPair::Direction::Up : ArrowPair::Direction::Down;
+    if (cell == DisplayDigits::GHzCell) {
+        fregGhzudChangingEx(direction);
+        return;
+    }
+    // One step a notch, each waiting for the radio's reply as a press of the arrow does; the
+    // remaining ones are dropped once the radio is closed or simulation begins during a wait.
+    for (int step = 0; step < std::abs(steps) && FOpen && !FSimulation; ++step)
+        StepFrequency(direction, qint32(*decade));
+}
+
+void TfrmReceiver::ledOpFreqEditRequested()
+{
+    // The editor starts from what the display shows, when that is a frequency.
+    const QString shown = ledOpFreq->text();
+    edFrequency->open(parseFrequencyInput(shown).ok() ? shown : QString());
+}
+
+void TfrmReceiver::edFrequencySubmitted(const QString& text)
+{
+    const FrequencyInput input = parseFrequencyInput(text);
+    if (!input.ok()) {
+        refuseTypedFrequency(input.error);
+        return;
+    }
+    // Connected, the property drops a frequency outside the bands without a word; typed, the
+    // operator is told instead of seeing the entry vanish.
+    if (FOpen && !FSimulation && !inLowerBand(input.hertz) && !inGHzBand(input.hertz)) {
+        refuseTypedFrequency(QStringLiteral("Outside the bands 25-1000, 1025-2000 MHz"));
+        return;
+    }
+    closeFrequencyEditor();
+    SetFrequency(input.hertz);
+}
+
+void TfrmReceiver::edFrequencyCancelled()
+{
+    closeFrequencyEditor();
+}
+
+void TfrmReceiver::refuseTypedFrequency(const QString& reason)
+{
+    edFrequency->setInvalid(true);
+    m_typedFrequencyRefusal = reason;
+    sbReceiverPanel3->setText(reason);
+}
+
+void TfrmReceiver::closeFrequencyEditor()
+{
+    edFrequency->finish();
+    // A refusal still standing in the status bar is about an entry that is gone.
+    if (!m_typedFrequencyRefusal.isEmpty() && sbReceiverPanel3->text() == m_typedFrequencyRefusal)
+        sbReceiverPanel3->clear();
+    m_typedFrequencyRefusal.clear();
+}

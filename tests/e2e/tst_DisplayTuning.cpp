@@ -1,0 +1,357 @@
+// Tuning on the frequency display itself, with real wheel, mouse and key events, against the
+// virtual receiver on a pseudo-terminal: the frames on the wire are the check.
+
+#include "tests/e2e/ConnectedWindow.h"
+
+#include "link/CivFrame.h"
+#include "platform/widgets/DotMatrixDisplay.h"
+#include "platform/widgets/InlineEditor.h"
+#include "receiver/FrequencyInput.h"
+#include "receiver/FrequencyText.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QWheelEvent>
+
+namespace {
+
+constexpr int GHzCell = 0;
+
+// The set-frequency frames among what the program sent, as spaced hex.
+QList<QByteArray> setFrames(const VirtualRadio& line)
+{
+    QList<QByteArray> frames;
+    for (const QByteArray& frame : line.framesSent()) {
+        if (frame.size() > 4 && quint8(frame.at(4)) == CivFrame::SetFrequency)
+            frames.append(hex(frame));
+    }
+    return frames;
+}
+
+QList<QByteArray> expectedFrames(const QList<qint32>& units)
+{
+    QList<QByteArray> frames;
+    for (qint32 unit : units)
+        frames.append(hex(CivFrame::setFrequency(unit)));
+    return frames;
+}
+
+// A connected window, shown and active so that focus and keys behave as on a desktop.
+struct ShownRig : RadioAndWindow
+{
+    explicit ShownRig(qint64 hertz = 145'500'000)
+    {
+        line.radio.tune(hertz);
+        flickSwitch();
+        window->show();
+        ready = probe->FOpen() && QTest::qWaitForWindowActive(window.get());
+        display = probe->control<DotMatrixDisplay>("ledOpFreq");
+        editor = probe->control<InlineEditor>("edFrequency");
+        QTest::qWait(50);
+        line.clearWire();
+    }
+
+    void wheel(int cell, int angle)
+    {
+        const QPoint at = display->cellRect(cell).center();
+        QWheelEvent event(at, display->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(display, &event);
+    }
+    void click(int cell) { QTest::mouseClick(display, Qt::LeftButton, {}, display->cellRect(cell).center()); }
+    // A key goes where the focus is, as the keyboard's would.
+    void key(int key, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+    }
+    void type(const QString& text)
+    {
+        QTest::mouseDClick(display, Qt::LeftButton, {}, display->cellRect(3).center());
+        // The editor opens with the display's text selected: a key replaces it.
+        key(Qt::Key_Backspace);
+        QTest::keyClicks(QApplication::focusWidget(), text);
+    }
+
+    bool ready = false; // connected, shown and active
+    DotMatrixDisplay* display = nullptr;
+    InlineEditor* editor = nullptr;
+};
+
+} // namespace
+
+class TestDisplayTuning : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void wheelOverADigit_data();
+    void wheelOverADigit();
+    void fineWheelStepsOnceANotch();
+    void wheelOverTheGHzDigit();
+    void refusedStepSendsNothing();
+    void digitCursorKeys_data();
+    void digitCursorKeys();
+    void focusByTab();
+    void typedFrequency_data();
+    void typedFrequency();
+    void refusedTextCanBeMended();
+    void escapeAndFocusLossSendNothing();
+    void simulationTunesTheSimulatedFrequency();
+};
+
+void TestDisplayTuning::initTestCase()
+{
+    VirtualRadio probe;
+    if (!probe.isValid())
+        QSKIP(qPrintable(QStringLiteral("no pseudo-terminal: ") + probe.error()));
+}
+
+void TestDisplayTuning::wheelOverADigit_data()
+{
+    QTest::addColumn<int>("cell");
+    QTest::addColumn<int>("angle");
+    QTest::addColumn<QList<qint32>>("units"); // the set frames, in order
+    QTest::newRow("100 MHz up") << 1 << 120 << QList<qint32>{2'455'000};
+    QTest::newRow("10 MHz down") << 2 << -120 << QList<qint32>{1'355'000};
+    QTest::newRow("1 MHz up, two notches at once") << 3 << 240 << QList<qint32>{1'465'000, 1'475'000};
+    QTest::newRow("100 kHz up") << 5 << 120 << QList<qint32>{1'456'000};
+    QTest::newRow("10 kHz down") << 6 << -120 << QList<qint32>{1'454'900};
+    QTest::newRow("1 kHz up") << 7 << 120 << QList<qint32>{1'455'010};
+    QTest::newRow("100 Hz down") << 9 << -120 << QList<qint32>{1'454'999};
+    QTest::newRow("over a point") << 4 << 120 << QList<qint32>{};
+}
+
+void TestDisplayTuning::wheelOverADigit()
+{
+    QFETCH(int, cell);
+    QFETCH(int, angle);
+    QFETCH(QList<qint32>, units);
+    ShownRig rig;
+    QVERIFY(rig.ready);
+    rig.wheel(cell, angle);
+    if (units.isEmpty()) {
+        QTest::qWait(100);
+        QVERIFY(rig.line.framesSent().isEmpty());
+        return;
+    }
+    QTRY_COMPARE(rig.probe->FFreq(), qint64(units.last()) * 100);
+    QCOMPARE(setFrames(rig.line), expectedFrames(units));
+    QCOMPARE(rig.line.radio.frequency(), qint64(units.last()) * 100);
+    QTRY_COMPARE(rig.probe->display(), frequencyText(units.last() * 100, false));
+    QVERIFY(rig.recorder.errors.isEmpty());
+}
+
+void TestDisplayTuning::fineWheelStepsOnceANotch()
+{
+    ShownRig rig;
+    QVERIFY(rig.ready);
+    for (int i = 0; i < 3; ++i)
+        rig.wheel(6, 40);
+    QTRY_COMPARE(rig.probe->FFreq(), 145'510'000);
+    rig.wheel(6, 100); // short of a notch
+    QTest::qWait(100);
+    QCOMPARE(setFrames(rig.line), expectedFrames({1'455'100}));
+}
+
+void TestDisplayTuning::wheelOverTheGHzDigit()
+{
+    ShownRig rig;
+    QVERIFY(rig.ready);
+    rig.wheel(GHzCell, 120);
+    QCOMPARE(rig.probe->swGHz(), true);
+    QTRY_COMPARE(rig.probe->display(), QStringLiteral("1145.500.0"));
+    QCOMPARE(rig.window->property("Frequency").toLongLong(), 1'145'500'000);
+    rig.wheel(GHzCell, -120);
+    QCOMPARE(rig.probe->swGHz(), false);
+    QTRY_COMPARE(rig.probe->display(), QStringLiteral("0145.500.0"));
+    // The band is the receiver's own switch: nothing to send.
+    QTest::qWait(100);
+    QVERIFY(rig.line.framesSent().isEmpty());
+}
+
+void TestDisplayTuning::refusedStepSendsNothing()
+{
+    ShownRig rig(950'000'000);
+    QVERIFY(rig.ready);
+    rig.wheel(1, 120); // to 1050 MHz: no step crosses into the other band
+    QTest::qWait(100);
+    QVERIFY(rig.line.framesSent().isEmpty());
+    // Ten steps of 10 MHz: four reach 990 MHz, the rest would reach 1 GHz and are refused.
+    rig.click(2);
+    rig.key(Qt::Key_PageUp);
+    QTRY_COMPARE(rig.probe->FFreq(), 990'000'000);
+    QTest::qWait(100);
+    QCOMPARE(setFrames(rig.line), expectedFrames({9'600'000, 9'700'000, 9'800'000, 9'900'000}));
+    QVERIFY(rig.recorder.messages.isEmpty());
+    QVERIFY(rig.recorder.errors.isEmpty());
+}
+
+void TestDisplayTuning::digitCursorKeys_data()
+{
+    QTest::addColumn<int>("clicked");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QList<qint32>>("units");
+    QTest::newRow("Up") << 5 << QList<int>{Qt::Key_Up} << QList<qint32>{1'456'000};
+    QTest::newRow("Down") << 5 << QList<int>{Qt::Key_Down} << QList<qint32>{1'454'000};
+    QTest::newRow("Left, then Up") << 5 << QList<int>{Qt::Key_Left, Qt::Key_Up} << QList<qint32>{1'465'000};
+    QTest::newRow("Right, then Down") << 3 << QList<int>{Qt::Key_Right, Qt::Key_Down} << QList<qint32>{1'454'000};
+    QList<qint32> tenUp;
+    QList<qint32> tenDown;
+    for (int i = 1; i <= 10; ++i) {
+        tenUp.append(1'455'000 + i * 10);
+        tenDown.append(1'455'000 - i * 10);
+    }
+    QTest::newRow("PageUp: ten steps") << 7 << QList<int>{Qt::Key_PageUp} << tenUp;
+    QTest::newRow("PageDown: ten steps") << 7 << QList<int>{Qt::Key_PageDown} << tenDown;
+}
+
+void TestDisplayTuning::digitCursorKeys()
+{
+    QFETCH(int, clicked);
+    QFETCH(QList<int>, keys);
+    QFETCH(QList<qint32>, units);
+    ShownRig rig;
+    QVERIFY(rig.ready);
+    rig.click(clicked);
+    QVERIFY(rig.display->hasFocus());
+    for (int key : keys)
+        rig.key(key);
+    QTRY_COMPARE(rig.probe->FFreq(), qint64(units.last()) * 100);
+    QCOMPARE(setFrames(rig.line), expectedFrames(units));
+    QVERIFY(rig.recorder.errors.isEmpty());
+}
+
+void TestDisplayTuning::focusByTab()
+{
+    ShownRig rig;
+    QVERIFY(rig.ready);
+    for (int presses = 0; presses < 40 && !rig.display->hasFocus(); ++presses)
+        rig.key(Qt::Key_Tab);
+    QVERIFY(rig.display->hasFocus());
+    // Before any click the cursor stands on the 1 MHz digit.
+    rig.key(Qt::Key_Up);
+    QTRY_COMPARE(rig.probe->FFreq(), 146'500'000);
+    QCOMPARE(setFrames(rig.line), expectedFrames({1'465'000}));
+}
+
+void TestDisplayTuning::typedFrequency_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint32>("units"); // -1: refused, nothing sent
+    QTest::addColumn<bool>("ghz");
+    QTest::newRow("MHz") << "433.92" << 4'339'200 << false;
+    QTest::newRow("decimal comma") << "145,5" << 1'455'000 << false;
+    QTest::newRow("the display's form") << "0118.100.0" << 1'181'000 << false;
+    QTest::newRow("kHz") << "27500k" << 275'000 << false;
+    QTest::newRow("with a unit") << "162.55 MHz" << 1'625'500 << false;
+    QTest::newRow("GHz band") << "1.2G" << 2'000'000 << true;
+    QTest::newRow("plain hertz") << "144300000" << 1'443'000 << false;
+    QTest::newRow("empty") << "" << -1 << false;
+    QTest::newRow("negative") << "-145.5" << -1 << false;
+    QTest::newRow("two decimal points") << "145.5.5" << -1 << false;
+    QTest::newRow("letters") << "abc" << -1 << false;
+    QTest::newRow("below the bands") << "5 MHz" << -1 << false;
+    QTest::newRow("between the bands") << "1010" << -1 << false;
+}
+
+void TestDisplayTuning::typedFrequency()
+{
+    QFETCH(QString, text);
+    QFETCH(qint32, units);
+    QFETCH(bool, ghz);
+    ShownRig rig;
+    QVERIFY(rig.ready);
+    rig.type(text);
+    QVERIFY(rig.editor->hasFocus());
+    rig.key(Qt::Key_Return);
+    if (units < 0) {
+        QVERIFY(rig.editor->isVisible());
+        QVERIFY(rig.editor->isInvalid());
+        QVERIFY(!rig.probe->panel(3).isEmpty());
+        const FrequencyInput input = parseFrequencyInput(text);
+        if (!input.ok())
+            QCOMPARE(rig.probe->panel(3), input.error);
+        QTest::qWait(100);
+        QVERIFY(rig.line.framesSent().isEmpty());
+        return;
+    }
+    QVERIFY(rig.editor->isHidden());
+    QVERIFY(rig.display->hasFocus());
+    QCOMPARE(setFrames(rig.line), expectedFrames({units}));
+    QCOMPARE(rig.probe->swGHz(), ghz);
+    QTRY_COMPARE(rig.probe->FFreq(), qint64(units) * 100);
+    QVERIFY(rig.recorder.errors.isEmpty());
+}
+
+void TestDisplayTuning::refusedTextCanBeMended()
+{
+    ShownRig rig;
+    QVERIFY(rig.ready);
+    rig.type(QStringLiteral("145.5.5"));
+    rig.key(Qt::Key_Return);
+    QVERIFY(rig.editor->isInvalid());
+    rig.key(Qt::Key_Backspace);
+    rig.key(Qt::Key_Backspace);
+    QVERIFY(!rig.editor->isInvalid()); // typing takes the mark away
+    rig.key(Qt::Key_Return);
+    QVERIFY(rig.editor->isHidden());
+    QCOMPARE(setFrames(rig.line), expectedFrames({1'455'000}));
+    QTRY_COMPARE(rig.probe->panel(3), QString());
+}
+
+void TestDisplayTuning::escapeAndFocusLossSendNothing()
+{
+    ShownRig rig;
+    QVERIFY(rig.ready);
+    rig.click(3);
+    rig.key(Qt::Key_F2);
+    QVERIFY(rig.editor->isVisible());
+    QCOMPARE(rig.editor->text(), QStringLiteral("0145.500.0"));
+    QTest::keyClicks(rig.editor, QStringLiteral("433.92"));
+    rig.key(Qt::Key_Escape);
+    QVERIFY(rig.editor->isHidden());
+    QVERIFY(rig.display->hasFocus());
+
+    rig.key(Qt::Key_Enter);
+    QVERIFY(rig.editor->hasFocus());
+    QTest::keyClicks(rig.editor, QStringLiteral("433.92"));
+    rig.key(Qt::Key_Tab); // the focus moves on
+    QVERIFY(rig.editor->isHidden());
+    QVERIFY(!rig.display->hasFocus());
+
+    QTest::qWait(100);
+    QVERIFY(rig.line.framesSent().isEmpty());
+    QCOMPARE(rig.probe->FFreq(), 145'500'000);
+}
+
+void TestDisplayTuning::simulationTunesTheSimulatedFrequency()
+{
+    ShownRig rig;
+    QVERIFY(rig.ready);
+    rig.window->setProperty("Simulation", true);
+    QCOMPARE(rig.probe->FSimFreq(), 1'420'000'000);
+    rig.wheel(3, 120);
+    QCOMPARE(rig.probe->FSimFreq(), 1'421'000'000);
+    rig.wheel(GHzCell, -120);
+    QCOMPARE(rig.probe->FSimFreq(), 421'000'000);
+    rig.click(7);
+    rig.key(Qt::Key_PageUp);
+    QCOMPARE(rig.probe->FSimFreq(), 421'010'000);
+    rig.type(QStringLiteral("433.92"));
+    rig.key(Qt::Key_Return);
+    QVERIFY(rig.editor->isHidden());
+    QCOMPARE(rig.probe->FSimFreq(), 433'920'000);
+    // Out of the bands is no matter while simulating.
+    rig.type(QStringLiteral("5 MHz"));
+    rig.key(Qt::Key_Return);
+    QCOMPARE(rig.probe->FSimFreq(), 5'000'000);
+
+    QTest::qWait(150);
+    QVERIFY(rig.line.framesSent().isEmpty());
+    QCOMPARE(rig.probe->FFreq(), 145'500'000);
+    QCOMPARE(rig.probe->swGHz(), false);
+}
+
+QTEST_MAIN(TestDisplayTuning)
+#include "tst_DisplayTuning.moc"
