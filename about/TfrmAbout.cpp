@@ -53,8 +53,8 @@ TfrmAbout::TfrmAbout(QWidget* parent)
 {
     installFontSubstitutes();
     setupUi(this);
-    designedMemoHeight = moInfo->height();
-    designedPanelHeight = pnlAbout->height();
+    m_designedMemoHeight = moInfo->height();
+    m_designedPanelHeight = pnlAbout->height();
     // A fixed single border whose title bar holds only the system menu and its close button.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
@@ -122,8 +122,8 @@ void TfrmAbout::SizeMemoToLines()
     lines->setTextWidth(moInfo->contentsRect().width());
     const int frame = moInfo->height() - moInfo->contentsRect().height();
     const int needed = int(std::ceil(lines->size().height())) + frame;
-    moInfo->resize(moInfo->width(), qMax(designedMemoHeight, needed));
+    moInfo->resize(moInfo->width(), qMax(m_designedMemoHeight, needed));
     OKButton->move(OKButton->x(), moInfo->geometry().bottom() + 1 + ButtonGap);
-    pnlAbout->resize(pnlAbout->width(), qMax(designedPanelHeight, OKButton->geometry().bottom() + 1 + ButtonGap));
+    pnlAbout->resize(pnlAbout->width(), qMax(m_designedPanelHeight, OKButton->geometry().bottom() + 1 + ButtonGap));
     setFixedSize(pnlAbout->size());
 }

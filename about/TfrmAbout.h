@@ -33,6 +33,6 @@ private:
     void SizeMemoToLines();
 
     VersionInfo* PJVersionInfo = nullptr;
-    int designedMemoHeight = 0;
-    int designedPanelHeight = 0;
+    int m_designedMemoHeight = 0;
+    int m_designedPanelHeight = 0;
 };

@@ -39,12 +39,12 @@ QString HintTracker::hintOf(const QWidget* widget)
 
 QString HintTracker::currentHint() const
 {
-    return hint;
+    return m_hint;
 }
 
 void HintTracker::setHintHandler(std::function<void()> newHandler)
 {
-    handler = std::move(newHandler);
+    m_handler = std::move(newHandler);
 }
 
 bool HintTracker::eventFilter(QObject* watched, QEvent* event)
@@ -68,11 +68,11 @@ bool HintTracker::eventFilter(QObject* watched, QEvent* event)
 void HintTracker::pointerOver(const QWidget* widget)
 {
     const QString newHint = longPart(hintOf(widget));
-    if (newHint == hint)
+    if (newHint == m_hint)
         return;
-    hint = newHint;
-    if (handler)
-        handler();
+    m_hint = newHint;
+    if (m_handler)
+        m_handler();
 }
 
 void showHintTooltips(QWidget* root, bool on)

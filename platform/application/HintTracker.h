@@ -32,8 +32,8 @@ private:
     HintTracker();
     void pointerOver(const QWidget* widget);
 
-    QString hint;
-    std::function<void()> handler;
+    QString m_hint;
+    std::function<void()> m_handler;
 };
 
 // Shows the short part of each hint as the tooltip of root and every control inside it, or

@@ -47,11 +47,11 @@ bool isFatal(QSerialPort::SerialPortError error)
 
 ComPort::ComPort(QObject* parent)
     : QObject(parent),
-      serial(new QSerialPort(this)),
-      dispatcher(new PacketDispatcher(this))
+      m_serial(new QSerialPort(this)),
+      m_dispatcher(new PacketDispatcher(this))
 {
-    connect(serial, &QSerialPort::readyRead, this, &ComPort::readIncoming);
-    connect(serial, &QSerialPort::errorOccurred, this, &ComPort::handleError);
+    connect(m_serial, &QSerialPort::readyRead, this, &ComPort::readIncoming);
+    connect(m_serial, &QSerialPort::errorOccurred, this, &ComPort::handleError);
 }
 
 ComPort::~ComPort()
@@ -62,103 +62,103 @@ ComPort::~ComPort()
 
 int ComPort::comNumber() const
 {
-    return number;
+    return m_number;
 }
 
 void ComPort::setComNumber(int n)
 {
-    if (n == number)
+    if (n == m_number)
         return;
     if (!isOpen()) {
-        number = n;
+        m_number = n;
         return;
     }
     close();
-    number = n;
+    m_number = n;
     open();
 }
 
 qint32 ComPort::baud() const
 {
-    return baudRate;
+    return m_baudRate;
 }
 
 void ComPort::setBaud(qint32 baud)
 {
     if (baud <= 0)
         throw PortSettingError(QStringLiteral("%1 is not a valid baud rate").arg(baud));
-    baudRate = baud;
+    m_baudRate = baud;
     if (isOpen())
-        serial->setBaudRate(baud);
+        m_serial->setBaudRate(baud);
 }
 
 int ComPort::dataBits() const
 {
-    return bits;
+    return m_bits;
 }
 
 void ComPort::setDataBits(int dataBits)
 {
     if (dataBits < 5 || dataBits > 8)
         throw PortSettingError(QStringLiteral("%1 is not a valid number of data bits").arg(dataBits));
-    bits = dataBits;
+    m_bits = dataBits;
     if (isOpen())
-        serial->setDataBits(QSerialPort::DataBits(dataBits));
+        m_serial->setDataBits(QSerialPort::DataBits(dataBits));
 }
 
 int ComPort::stopBits() const
 {
-    return stops;
+    return m_stops;
 }
 
 void ComPort::setStopBits(int stopBits)
 {
     if (stopBits != 1 && stopBits != 2)
         throw PortSettingError(QStringLiteral("%1 is not a valid number of stop bits").arg(stopBits));
-    stops = stopBits;
+    m_stops = stopBits;
     if (isOpen())
-        serial->setStopBits(stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
+        m_serial->setStopBits(stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
 }
 
 bool ComPort::isOpen() const
 {
-    return serial->isOpen();
+    return m_serial->isOpen();
 }
 
 QString ComPort::portName() const
 {
-    return QStringLiteral("COM%1").arg(number);
+    return QStringLiteral("COM%1").arg(m_number);
 }
 
 QString ComPort::devicePath() const
 {
-    return device;
+    return m_device;
 }
 
 void ComPort::open()
 {
     if (isOpen())
         return;
-    const QString path = SerialPortMap::devicePath(number);
+    const QString path = SerialPortMap::devicePath(m_number);
     if (path.isEmpty())
         throw PortOpenError(portName(), QString(), PortOpenError::Reason::NotListed, QString());
-    device = path;
+    m_device = path;
 
-    serial->setPortName(path);
-    serial->setBaudRate(baudRate);
-    serial->setDataBits(QSerialPort::DataBits(bits));
-    serial->setStopBits(stops == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
-    serial->setParity(QSerialPort::NoParity);
-    serial->setFlowControl(QSerialPort::NoFlowControl);
-    if (!serial->open(QIODevice::ReadWrite)) {
-        const QSerialPort::SerialPortError error = serial->error();
-        throw PortOpenError(portName(), path, reasonOf(error, path), serial->errorString());
+    m_serial->setPortName(path);
+    m_serial->setBaudRate(m_baudRate);
+    m_serial->setDataBits(QSerialPort::DataBits(m_bits));
+    m_serial->setStopBits(m_stops == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
+    m_serial->setParity(QSerialPort::NoParity);
+    m_serial->setFlowControl(QSerialPort::NoFlowControl);
+    if (!m_serial->open(QIODevice::ReadWrite)) {
+        const QSerialPort::SerialPortError error = m_serial->error();
+        throw PortOpenError(portName(), path, reasonOf(error, path), m_serial->errorString());
     }
     // A pseudo-terminal has no modem lines and refuses both; that is no reason to fail.
-    serial->setDataTerminalReady(true);
-    serial->setRequestToSend(true);
+    m_serial->setDataTerminalReady(true);
+    m_serial->setRequestToSend(true);
 
-    dispatcher->portOpened();
+    m_dispatcher->portOpened();
     emit opened();
 }
 
@@ -172,9 +172,9 @@ void ComPort::close()
 
 void ComPort::closeDevice()
 {
-    dispatcher->portClosed();
-    if (serial->isOpen())
-        serial->close();
+    m_dispatcher->portClosed();
+    if (m_serial->isOpen())
+        m_serial->close();
 }
 
 void ComPort::output(const QByteArray& bytes)
@@ -185,28 +185,28 @@ void ComPort::output(const QByteArray& bytes)
         return;
     // QSerialPort keeps the whole string in its own buffer and writes it out from the event
     // loop as the device takes it.
-    serial->write(bytes);
+    m_serial->write(bytes);
     emit bytesQueued(bytes.size());
 }
 
 int ComPort::handle() const
 {
-    return isOpen() ? int(serial->handle()) : -1;
+    return isOpen() ? int(m_serial->handle()) : -1;
 }
 
 qint64 ComPort::bytesToWrite() const
 {
-    return isOpen() ? serial->bytesToWrite() : 0;
+    return isOpen() ? m_serial->bytesToWrite() : 0;
 }
 
 PacketDispatcher* ComPort::packetDispatcher() const
 {
-    return dispatcher;
+    return m_dispatcher;
 }
 
 void ComPort::readIncoming()
 {
-    const QByteArray bytes = serial->readAll();
+    const QByteArray bytes = m_serial->readAll();
     if (bytes.isEmpty())
         return;
     const QPointer<ComPort> alive(this);
@@ -214,14 +214,14 @@ void ComPort::readIncoming()
     if (alive)
         runGuarded([&] { emit received(bytes); });
     if (alive)
-        dispatcher->receive(bytes);
+        m_dispatcher->receive(bytes);
 }
 
 void ComPort::handleError(QSerialPort::SerialPortError error)
 {
-    if (!isFatal(error) || !serial->isOpen())
+    if (!isFatal(error) || !m_serial->isOpen())
         return;
-    const QString reason = lossReason(error, portName(), device);
+    const QString reason = lossReason(error, portName(), m_device);
     closeDevice();
     const QPointer<ComPort> alive(this);
     runGuarded([&] { emit closed(); });

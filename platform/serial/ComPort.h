@@ -70,11 +70,11 @@ private:
     void handleError(QSerialPort::SerialPortError error);
     void closeDevice();
 
-    QSerialPort* serial;
-    PacketDispatcher* dispatcher;
-    int number = 4;
-    qint32 baudRate = 9600;
-    int bits = 8;
-    int stops = 1;
-    QString device;
+    QSerialPort* m_serial;
+    PacketDispatcher* m_dispatcher;
+    int m_number = 4;
+    qint32 m_baudRate = 9600;
+    int m_bits = 8;
+    int m_stops = 1;
+    QString m_device;
 };

@@ -8,46 +8,46 @@ DataPacket::DataPacket(ComPort* port, QObject* parent)
     : QObject(parent)
 {
     if (port) {
-        dispatcher = port->packetDispatcher();
-        id = dispatcher->attach(this);
+        m_dispatcher = port->packetDispatcher();
+        m_id = m_dispatcher->attach(this);
     }
 }
 
 DataPacket::~DataPacket()
 {
-    if (dispatcher)
-        dispatcher->detach(id);
+    if (m_dispatcher)
+        m_dispatcher->detach(m_id);
 }
 
 void DataPacket::setStartString(const QByteArray& s)
 {
-    start = s;
-    if (dispatcher)
-        dispatcher->matcher().setStartString(id, s);
+    m_start = s;
+    if (m_dispatcher)
+        m_dispatcher->matcher().setStartString(m_id, s);
 }
 
 QByteArray DataPacket::startString() const
 {
-    return start;
+    return m_start;
 }
 
 void DataPacket::setEndString(const QByteArray& s)
 {
-    end = s;
-    if (dispatcher)
-        dispatcher->matcher().setEndString(id, s);
+    m_end = s;
+    if (m_dispatcher)
+        m_dispatcher->matcher().setEndString(m_id, s);
 }
 
 QByteArray DataPacket::endString() const
 {
-    return end;
+    return m_end;
 }
 
 void DataPacket::setTimeout(int milliseconds)
 {
     m_timeout = milliseconds;
-    if (dispatcher)
-        dispatcher->matcher().setTimeout(id, milliseconds);
+    if (m_dispatcher)
+        m_dispatcher->matcher().setTimeout(m_id, milliseconds);
 }
 
 int DataPacket::timeoutMs() const
@@ -57,14 +57,14 @@ int DataPacket::timeoutMs() const
 
 void DataPacket::setEnabled(bool on)
 {
-    enabled = on;
-    if (dispatcher)
-        dispatcher->matcher().setEnabled(id, on);
+    m_enabled = on;
+    if (m_dispatcher)
+        m_dispatcher->matcher().setEnabled(m_id, on);
 }
 
 bool DataPacket::isEnabled() const
 {
-    return enabled;
+    return m_enabled;
 }
 
 void DataPacket::deliverPacket(const QByteArray& data)
@@ -77,6 +77,6 @@ void DataPacket::deliverPacket(const QByteArray& data)
 
 void DataPacket::deliverTimeout()
 {
-    enabled = false;
+    m_enabled = false;
     runGuarded([&] { emit timeout(); });
 }

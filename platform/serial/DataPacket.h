@@ -41,11 +41,11 @@ private:
     void deliverTimeout();
 
     // The matcher's settings, kept here too so that they outlive a port destroyed first.
-    QByteArray start;
-    QByteArray end;
-    bool enabled = true;
+    QByteArray m_start;
+    QByteArray m_end;
+    bool m_enabled = true;
     int m_timeout = 0;
 
-    QPointer<PacketDispatcher> dispatcher;
-    int id = 0;
+    QPointer<PacketDispatcher> m_dispatcher;
+    int m_id = 0;
 };

@@ -7,58 +7,58 @@
 PacketDispatcher::PacketDispatcher(QObject* parent)
     : QObject(parent)
 {
-    clock.start();
-    deadlineTimer.setSingleShot(true);
+    m_clock.start();
+    m_deadlineTimer.setSingleShot(true);
     // A coarse timer may fire several per cent early; the time-outs are short enough for that
     // to matter.
-    deadlineTimer.setTimerType(Qt::PreciseTimer);
-    connect(&deadlineTimer, &QTimer::timeout, this, &PacketDispatcher::deliverPending);
+    m_deadlineTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_deadlineTimer, &QTimer::timeout, this, &PacketDispatcher::deliverPending);
 }
 
 int PacketDispatcher::attach(DataPacket* packet)
 {
-    const int id = matchers.addMatcher();
-    packets[id] = packet;
+    const int id = m_matchers.addMatcher();
+    m_packets[id] = packet;
     return id;
 }
 
 void PacketDispatcher::detach(int id)
 {
-    matchers.removeMatcher(id);
-    packets.erase(id);
+    m_matchers.removeMatcher(id);
+    m_packets.erase(id);
 }
 
 PacketMatcher& PacketDispatcher::matcher()
 {
-    return matchers;
+    return m_matchers;
 }
 
 void PacketDispatcher::portOpened()
 {
-    matchers.open();
+    m_matchers.open();
 }
 
 void PacketDispatcher::portClosed()
 {
-    matchers.close();
-    deadlineTimer.stop();
+    m_matchers.close();
+    m_deadlineTimer.stop();
 }
 
 void PacketDispatcher::receive(const QByteArray& bytes)
 {
-    matchers.feed(bytes, now());
+    m_matchers.feed(bytes, now());
     scheduleDelivery();
 }
 
 void PacketDispatcher::scheduleDelivery()
 {
-    if (deliveryScheduled)
+    if (m_deliveryScheduled)
         return;
-    deliveryScheduled = true;
+    m_deliveryScheduled = true;
     QMetaObject::invokeMethod(
         this,
         [this] {
-            deliveryScheduled = false;
+            m_deliveryScheduled = false;
             deliverPending();
         },
         Qt::QueuedConnection);
@@ -68,11 +68,11 @@ void PacketDispatcher::deliverPending()
 {
     const QPointer<PacketDispatcher> alive(this);
     while (alive) {
-        std::optional<PacketMatcher::Event> event = matchers.next(now());
+        std::optional<PacketMatcher::Event> event = m_matchers.next(now());
         if (!event)
             break;
-        const auto found = packets.find(event->matcher);
-        if (found == packets.end() || !found->second)
+        const auto found = m_packets.find(event->matcher);
+        if (found == m_packets.end() || !found->second)
             continue;
         // The handler may delete the packet, this dispatcher or its port, or come back here
         // through a nested event loop: nothing of this frame is touched after the call.
@@ -88,15 +88,15 @@ void PacketDispatcher::deliverPending()
 
 void PacketDispatcher::updateDeadlineTimer()
 {
-    const std::optional<qint64> deadline = matchers.deadline();
+    const std::optional<qint64> deadline = m_matchers.deadline();
     if (!deadline) {
-        deadlineTimer.stop();
+        m_deadlineTimer.stop();
         return;
     }
-    deadlineTimer.start(int(std::max<qint64>(0, *deadline - now())));
+    m_deadlineTimer.start(int(std::max<qint64>(0, *deadline - now())));
 }
 
 qint64 PacketDispatcher::now() const
 {
-    return clock.elapsed();
+    return m_clock.elapsed();
 }

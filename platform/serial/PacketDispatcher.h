@@ -39,9 +39,9 @@ private:
     void updateDeadlineTimer();
     qint64 now() const;
 
-    PacketMatcher matchers;
-    std::map<int, QPointer<DataPacket>> packets;
-    QElapsedTimer clock;
-    QTimer deadlineTimer;
-    bool deliveryScheduled = false;
+    PacketMatcher m_matchers;
+    std::map<int, QPointer<DataPacket>> m_packets;
+    QElapsedTimer m_clock;
+    QTimer m_deadlineTimer;
+    bool m_deliveryScheduled = false;
 };

@@ -26,23 +26,23 @@ std::vector<int> prefixFunction(const QByteArray& s)
 int PacketMatcher::addMatcher()
 {
     Matcher m;
-    m.id = nextId++;
-    matchers.push_back(m);
-    if (portOpen)
-        arm(matchers.back());
+    m.id = m_nextId++;
+    m_matchers.push_back(m);
+    if (m_portOpen)
+        arm(m_matchers.back());
     return m.id;
 }
 
 void PacketMatcher::removeMatcher(int id)
 {
     disarm(matcher(id));
-    std::erase_if(matchers, [id](const Matcher& m) { return m.id == id; });
+    std::erase_if(m_matchers, [id](const Matcher& m) { return m.id == id; });
 }
 
 PacketMatcher::Matcher& PacketMatcher::matcher(int id)
 {
-    auto found = std::find_if(matchers.begin(), matchers.end(), [id](const Matcher& m) { return m.id == id; });
-    if (found == matchers.end())
+    auto found = std::find_if(m_matchers.begin(), m_matchers.end(), [id](const Matcher& m) { return m.id == id; });
+    if (found == m_matchers.end())
         throw std::out_of_range("unknown packet matcher");
     return *found;
 }
@@ -80,7 +80,7 @@ void PacketMatcher::setEnabled(int id, bool on)
     m.enabled = on;
     if (!on)
         disarm(m);
-    else if (portOpen)
+    else if (m_portOpen)
         arm(m);
 }
 
@@ -97,10 +97,10 @@ bool PacketMatcher::isArmed(int id) const
 
 void PacketMatcher::open()
 {
-    if (portOpen)
+    if (m_portOpen)
         return;
-    portOpen = true;
-    for (Matcher& m : matchers) {
+    m_portOpen = true;
+    for (Matcher& m : m_matchers) {
         if (m.enabled)
             arm(m);
     }
@@ -108,10 +108,10 @@ void PacketMatcher::open()
 
 void PacketMatcher::close()
 {
-    portOpen = false;
-    for (Matcher& m : matchers)
+    m_portOpen = false;
+    for (Matcher& m : m_matchers)
         disarm(m);
-    input.clear();
+    m_input.clear();
 }
 
 void PacketMatcher::arm(Matcher& m)
@@ -128,19 +128,19 @@ void PacketMatcher::disarm(Matcher& m)
     m.armed = false;
     m.rearmDue = false;
     m.progress = 0;
-    if (collector == m.id) {
-        collector = 0;
-        collected.clear();
-        collectDeadline.reset();
+    if (m_collector == m.id) {
+        m_collector = 0;
+        m_collected.clear();
+        m_collectDeadline.reset();
     }
 }
 
 void PacketMatcher::applyDueRearms()
 {
-    for (Matcher& m : matchers) {
+    for (Matcher& m : m_matchers) {
         if (!m.rearmDue)
             continue;
-        if (portOpen && m.enabled)
+        if (m_portOpen && m.enabled)
             arm(m);
         else
             disarm(m);
@@ -149,20 +149,20 @@ void PacketMatcher::applyDueRearms()
 
 void PacketMatcher::restartSearches()
 {
-    for (Matcher& m : matchers)
+    for (Matcher& m : m_matchers)
         m.progress = 0;
 }
 
 void PacketMatcher::feed(const QByteArray& bytes, qint64 now)
 {
-    if (!portOpen || bytes.isEmpty())
+    if (!m_portOpen || bytes.isEmpty())
         return;
-    input.push_back(Chunk{bytes, now, 0});
+    m_input.push_back(Chunk{bytes, now, 0});
 }
 
 std::optional<qint64> PacketMatcher::deadline() const
 {
-    return collectDeadline;
+    return m_collectDeadline;
 }
 
 std::optional<PacketMatcher::Event> PacketMatcher::next(qint64 now)
@@ -170,25 +170,25 @@ std::optional<PacketMatcher::Event> PacketMatcher::next(qint64 now)
     // Re-arming waits until here, after the previous packet's handler has run, so that what the
     // handler changed (a start string, the enabled state) is what the matcher arms with.
     applyDueRearms();
-    while (!input.empty()) {
-        Chunk& chunk = input.front();
-        if (collectDeadline && chunk.arrival >= *collectDeadline)
+    while (!m_input.empty()) {
+        Chunk& chunk = m_input.front();
+        if (m_collectDeadline && chunk.arrival >= *m_collectDeadline)
             return expire();
         const char byte = chunk.bytes[chunk.position++];
         const qint64 arrival = chunk.arrival;
         if (chunk.position == chunk.bytes.size())
-            input.pop_front();
+            m_input.pop_front();
         if (auto event = consume(byte, arrival))
             return event;
     }
-    if (collectDeadline && now >= *collectDeadline)
+    if (m_collectDeadline && now >= *m_collectDeadline)
         return expire();
     return std::nullopt;
 }
 
 std::optional<PacketMatcher::Event> PacketMatcher::consume(char byte, qint64 arrival)
 {
-    if (collector != 0)
+    if (m_collector != 0)
         return collect(byte);
     search(byte, arrival);
     return std::nullopt;
@@ -196,21 +196,21 @@ std::optional<PacketMatcher::Event> PacketMatcher::consume(char byte, qint64 arr
 
 std::optional<PacketMatcher::Event> PacketMatcher::collect(char byte)
 {
-    Matcher& m = matcher(collector);
-    collected.append(byte);
-    if (!m.endString.isEmpty() && collected.endsWith(m.endString)) {
-        Event event{Event::Kind::Packet, m.id, collected.chopped(m.endString.size())};
-        collector = 0;
-        collected.clear();
-        collectDeadline.reset();
+    Matcher& m = matcher(m_collector);
+    m_collected.append(byte);
+    if (!m.endString.isEmpty() && m_collected.endsWith(m.endString)) {
+        Event event{Event::Kind::Packet, m.id, m_collected.chopped(m.endString.size())};
+        m_collector = 0;
+        m_collected.clear();
+        m_collectDeadline.reset();
         m.armed = false;
         m.rearmDue = true;
         return event;
     }
-    if (collected.size() >= MaximumPacketSize + m.endString.size()) {
-        collector = 0;
-        collected.clear();
-        collectDeadline.reset();
+    if (m_collected.size() >= MaximumPacketSize + m.endString.size()) {
+        m_collector = 0;
+        m_collected.clear();
+        m_collectDeadline.reset();
         arm(m);
     }
     return std::nullopt;
@@ -218,7 +218,7 @@ std::optional<PacketMatcher::Event> PacketMatcher::collect(char byte)
 
 void PacketMatcher::search(char byte, qint64 arrival)
 {
-    for (Matcher& m : matchers) {
+    for (Matcher& m : m_matchers) {
         if (!m.armed || m.armedStart.isEmpty())
             continue;
         int k = m.progress;
@@ -229,10 +229,10 @@ void PacketMatcher::search(char byte, qint64 arrival)
         m.progress = k;
         if (k == m.armedStart.size()) {
             // This matcher takes the frame; the others will look afresh once it is done.
-            collector = m.id;
-            collected.clear();
+            m_collector = m.id;
+            m_collected.clear();
             if (m.timeout > 0)
-                collectDeadline = arrival + m.timeout;
+                m_collectDeadline = arrival + m.timeout;
             restartSearches();
             return;
         }
@@ -241,7 +241,7 @@ void PacketMatcher::search(char byte, qint64 arrival)
 
 PacketMatcher::Event PacketMatcher::expire()
 {
-    Matcher& m = matcher(collector);
+    Matcher& m = matcher(m_collector);
     m.enabled = false;
     disarm(m);
     return Event{Event::Kind::Timeout, m.id, {}};

@@ -98,13 +98,13 @@ private:
     void search(char byte, qint64 arrival);
     Event expire();
 
-    std::vector<Matcher> matchers;
-    int nextId = 1;
-    bool portOpen = false;
+    std::vector<Matcher> m_matchers;
+    int m_nextId = 1;
+    bool m_portOpen = false;
 
-    std::deque<Chunk> input;
+    std::deque<Chunk> m_input;
 
-    int collector = 0; // id of the matcher taking the current frame, 0 when none
-    QByteArray collected;
-    std::optional<qint64> collectDeadline;
+    int m_collector = 0; // id of the matcher taking the current frame, 0 when none
+    QByteArray m_collected;
+    std::optional<qint64> m_collectDeadline;
 };

@@ -17,36 +17,36 @@ QString describe(const QString& portName, const QString& devicePath, PortOpenErr
 PortOpenError::PortOpenError(const QString& portName, const QString& devicePath, Reason reason,
                              const QString& systemReason)
     : Error(describe(portName, devicePath, reason, systemReason)),
-      why(reason),
-      port(portName),
-      device(devicePath),
-      system(systemReason)
+      m_why(reason),
+      m_port(portName),
+      m_device(devicePath),
+      m_system(systemReason)
 {
 }
 
 PortOpenError::Reason PortOpenError::reason() const
 {
-    return why;
+    return m_why;
 }
 
 bool PortOpenError::isPermissionDenied() const
 {
-    return why == Reason::PermissionDenied;
+    return m_why == Reason::PermissionDenied;
 }
 
 QString PortOpenError::portName() const
 {
-    return port;
+    return m_port;
 }
 
 QString PortOpenError::devicePath() const
 {
-    return device;
+    return m_device;
 }
 
 QString PortOpenError::systemReason() const
 {
-    return system;
+    return m_system;
 }
 
 PortNotOpenError::PortNotOpenError(const QString& portName)

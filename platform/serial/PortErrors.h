@@ -24,10 +24,10 @@ public:
     QString systemReason() const;
 
 private:
-    Reason why;
-    QString port;
-    QString device;
-    QString system;
+    Reason m_why;
+    QString m_port;
+    QString m_device;
+    QString m_system;
 };
 
 // Bytes were to be sent on a port that is not open.

@@ -15,14 +15,14 @@ std::size_t indexOf(StatusLightController::Light which)
 
 StatusLightController::StatusLightController(ComPort* boundPort, QObject* parent)
     : QObject(parent),
-      port(boundPort)
+      m_port(boundPort)
 {
-    clock.start();
-    pollTimer.setInterval(PollInterval);
-    connect(&pollTimer, &QTimer::timeout, this, &StatusLightController::poll);
+    m_clock.start();
+    m_pollTimer.setInterval(PollInterval);
+    connect(&m_pollTimer, &QTimer::timeout, this, &StatusLightController::poll);
     if (boundPort) {
         connect(boundPort, &ComPort::opened, this, [this] {
-            if (monitoring)
+            if (m_monitoring)
                 start();
         });
         connect(boundPort, &ComPort::closed, this, &StatusLightController::stop);
@@ -33,19 +33,19 @@ StatusLightController::StatusLightController(ComPort* boundPort, QObject* parent
 
 void StatusLightController::setLight(Light which, QObject* light)
 {
-    lights[indexOf(which)] = light;
+    m_lights[indexOf(which)] = light;
     if (light)
-        light->setProperty("lit", lit[indexOf(which)]);
+        light->setProperty("lit", m_lit[indexOf(which)]);
 }
 
 QObject* StatusLightController::light(Light which) const
 {
-    return lights[indexOf(which)];
+    return m_lights[indexOf(which)];
 }
 
 void StatusLightController::setMonitoring(bool on)
 {
-    monitoring = on;
+    m_monitoring = on;
     if (on && watching())
         start();
     else
@@ -54,28 +54,28 @@ void StatusLightController::setMonitoring(bool on)
 
 bool StatusLightController::isMonitoring() const
 {
-    return monitoring;
+    return m_monitoring;
 }
 
 bool StatusLightController::watching() const
 {
-    return monitoring && port && port->isOpen();
+    return m_monitoring && m_port && m_port->isOpen();
 }
 
 void StatusLightController::start()
 {
     allOut();
     // Errors counted before monitoring began are not news.
-    lastCounts = LineState::errorCounts(port->handle());
-    lineKnown = LineState::modemLines(port->handle()).has_value();
+    m_lastCounts = LineState::errorCounts(m_port->handle());
+    m_lineKnown = LineState::modemLines(m_port->handle()).has_value();
     showLines();
-    pollTimer.start();
+    m_pollTimer.start();
 }
 
 void StatusLightController::stop()
 {
-    pollTimer.stop();
-    lastCounts.reset();
+    m_pollTimer.stop();
+    m_lastCounts.reset();
     allOut();
 }
 
@@ -90,15 +90,15 @@ void StatusLightController::poll()
     showAlarms();
     // A device without modem lines or error counters (a pseudo-terminal) has nothing to watch
     // between bursts of traffic: the next byte sent or received wakes the lights again.
-    const bool busy = lit[indexOf(Light::TXD)] || lit[indexOf(Light::RXD)] || lit[indexOf(Light::Error)]
-        || lit[indexOf(Light::Break)];
-    if (!lineKnown && !lastCounts && !busy)
-        pollTimer.stop();
+    const bool busy = m_lit[indexOf(Light::TXD)] || m_lit[indexOf(Light::RXD)] || m_lit[indexOf(Light::Error)]
+        || m_lit[indexOf(Light::Break)];
+    if (!m_lineKnown && !m_lastCounts && !busy)
+        m_pollTimer.stop();
 }
 
 void StatusLightController::showLines()
 {
-    const std::optional<LineState::ModemLines> lines = LineState::modemLines(port->handle());
+    const std::optional<LineState::ModemLines> lines = LineState::modemLines(m_port->handle());
     const LineState::ModemLines shown = lines.value_or(LineState::ModemLines{});
     setLit(Light::CTS, shown.cts);
     setLit(Light::DSR, shown.dsr);
@@ -110,31 +110,31 @@ void StatusLightController::showLines()
 void StatusLightController::showActivity()
 {
     const qint64 t = now();
-    if (lit[indexOf(Light::TXD)] && t - transmittedAt >= ActivityMinimum && port->bytesToWrite() == 0
-        && LineState::pendingOutput(port->handle()).value_or(0) == 0)
+    if (m_lit[indexOf(Light::TXD)] && t - m_transmittedAt >= ActivityMinimum && m_port->bytesToWrite() == 0
+        && LineState::pendingOutput(m_port->handle()).value_or(0) == 0)
         setLit(Light::TXD, false);
-    if (lit[indexOf(Light::RXD)] && t - receivedAt >= ActivityMinimum)
+    if (m_lit[indexOf(Light::RXD)] && t - m_receivedAt >= ActivityMinimum)
         setLit(Light::RXD, false);
 }
 
 void StatusLightController::showAlarms()
 {
     const qint64 t = now();
-    const std::optional<LineState::ErrorCounts> counts = LineState::errorCounts(port->handle());
-    if (counts && lastCounts) {
-        if (counts->lineErrors != lastCounts->lineErrors) {
-            errorAt = t;
+    const std::optional<LineState::ErrorCounts> counts = LineState::errorCounts(m_port->handle());
+    if (counts && m_lastCounts) {
+        if (counts->lineErrors != m_lastCounts->lineErrors) {
+            m_errorAt = t;
             setLit(Light::Error, true);
         }
-        if (counts->breaks != lastCounts->breaks) {
-            breakAt = t;
+        if (counts->breaks != m_lastCounts->breaks) {
+            m_breakAt = t;
             setLit(Light::Break, true);
         }
     }
-    lastCounts = counts;
-    if (lit[indexOf(Light::Error)] && t - errorAt >= AlarmDuration)
+    m_lastCounts = counts;
+    if (m_lit[indexOf(Light::Error)] && t - m_errorAt >= AlarmDuration)
         setLit(Light::Error, false);
-    if (lit[indexOf(Light::Break)] && t - breakAt >= AlarmDuration)
+    if (m_lit[indexOf(Light::Break)] && t - m_breakAt >= AlarmDuration)
         setLit(Light::Break, false);
 }
 
@@ -142,42 +142,42 @@ void StatusLightController::transmitted()
 {
     if (!watching())
         return;
-    transmittedAt = now();
+    m_transmittedAt = now();
     setLit(Light::TXD, true);
-    if (!pollTimer.isActive())
-        pollTimer.start();
+    if (!m_pollTimer.isActive())
+        m_pollTimer.start();
 }
 
 void StatusLightController::received()
 {
     if (!watching())
         return;
-    receivedAt = now();
+    m_receivedAt = now();
     setLit(Light::RXD, true);
-    if (!pollTimer.isActive())
-        pollTimer.start();
+    if (!m_pollTimer.isActive())
+        m_pollTimer.start();
 }
 
 void StatusLightController::setLit(Light which, bool on)
 {
     const std::size_t i = indexOf(which);
-    if (lit[i] == on)
+    if (m_lit[i] == on)
         return;
-    lit[i] = on;
-    if (lights[i])
-        lights[i]->setProperty("lit", on);
+    m_lit[i] = on;
+    if (m_lights[i])
+        m_lights[i]->setProperty("lit", on);
 }
 
 void StatusLightController::allOut()
 {
     for (std::size_t i = 0; i < LightCount; ++i) {
-        lit[i] = false;
-        if (lights[i])
-            lights[i]->setProperty("lit", false);
+        m_lit[i] = false;
+        if (m_lights[i])
+            m_lights[i]->setProperty("lit", false);
     }
 }
 
 qint64 StatusLightController::now() const
 {
-    return clock.elapsed();
+    return m_clock.elapsed();
 }

@@ -67,17 +67,17 @@ private:
     void allOut();
     qint64 now() const;
 
-    QPointer<ComPort> port;
-    bool monitoring = false;
-    std::array<QPointer<QObject>, LightCount> lights;
-    std::array<bool, LightCount> lit{};
+    QPointer<ComPort> m_port;
+    bool m_monitoring = false;
+    std::array<QPointer<QObject>, LightCount> m_lights;
+    std::array<bool, LightCount> m_lit{};
 
-    QTimer pollTimer;
-    QElapsedTimer clock;
-    qint64 transmittedAt = 0;
-    qint64 receivedAt = 0;
-    qint64 errorAt = 0;
-    qint64 breakAt = 0;
-    std::optional<LineState::ErrorCounts> lastCounts; // none where the device keeps none
-    bool lineKnown = false; // the device has modem lines
+    QTimer m_pollTimer;
+    QElapsedTimer m_clock;
+    qint64 m_transmittedAt = 0;
+    qint64 m_receivedAt = 0;
+    qint64 m_errorAt = 0;
+    qint64 m_breakAt = 0;
+    std::optional<LineState::ErrorCounts> m_lastCounts; // none where the device keeps none
+    bool m_lineKnown = false; // the device has modem lines
 };

@@ -35,16 +35,16 @@ public:
 
     TickWatch()
     {
-        timer.setTimerType(Qt::PreciseTimer);
-        timer.setInterval(IntervalMs);
-        QObject::connect(&timer, &QTimer::timeout, [this] { latenessMs.append(clock.restart() - IntervalMs); });
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(IntervalMs);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { latenessMs.append(m_clock.restart() - IntervalMs); });
     }
     void start()
     {
-        clock.start();
-        timer.start();
+        m_clock.start();
+        m_timer.start();
     }
-    void stop() { timer.stop(); }
+    void stop() { m_timer.stop(); }
     qint64 worstLatenessMs() const
     {
         return latenessMs.isEmpty() ? 0 : *std::max_element(latenessMs.begin(), latenessMs.end());
@@ -53,8 +53,8 @@ public:
     QList<qint64> latenessMs;
 
 private:
-    QTimer timer;
-    QElapsedTimer clock;
+    QTimer m_timer;
+    QElapsedTimer m_clock;
 };
 
 } // namespace

@@ -21,33 +21,34 @@ class AboutProbe
 {
 public:
     explicit AboutProbe(TfrmAbout& box)
-        : b(box)
+        : m_box(box)
     {
     }
 
     void fillFrom(const QString& path)
     {
-        b.PJVersionInfo->setFileName(path);
-        b.FillFromVersionInfo();
+        m_box.PJVersionInfo->setFileName(path);
+        m_box.FillFromVersionInfo();
     }
 
     QStringList memoLines() const
     {
-        const QString text = b.moInfo->toPlainText();
+        const QString text = m_box.moInfo->toPlainText();
         return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
     }
 
     QStringList labels() const
     {
-        return {b.lblProductName->text(), b.lblVersion->text(), b.lblComments->text(), b.lblCompanyName->text()};
+        return {m_box.lblProductName->text(), m_box.lblVersion->text(), m_box.lblComments->text(),
+                m_box.lblCompanyName->text()};
     }
 
-    QTextEdit* memo() const { return b.moInfo; }
-    QPushButton* okButton() const { return b.OKButton; }
-    QFrame* panel() const { return b.pnlAbout; }
+    QTextEdit* memo() const { return m_box.moInfo; }
+    QPushButton* okButton() const { return m_box.OKButton; }
+    QFrame* panel() const { return m_box.pnlAbout; }
 
 private:
-    TfrmAbout& b;
+    TfrmAbout& m_box;
 };
 
 namespace {
