@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
 
-ensure_packages
+# twm frames the window in the tests of its size and place on a virtual display.
+ensure_packages twm
 configure_build build-test -DCMAKE_BUILD_TYPE=Debug -DVEXAR_SANITIZE=ON -DVEXAR_WERROR=ON
 cmake --build build-test
 ctest --test-dir build-test --output-on-failure --parallel 2 "$@"

@@ -31,9 +31,39 @@ void TfrmReceiver::dockPanels(bool large)
 
 void TfrmReceiver::setOuterHeight(int outerHeight)
 {
-    // Before the window is first shown its frame is unknown and counts as none.
+    m_outerHeight = outerHeight;
+    m_fittedFrame = frameGeometry().height() - geometry().height();
+    setFixedHeight(outerHeight - m_fittedFrame);
+}
+
+void TfrmReceiver::fitOuterHeight()
+{
+    // A view set before the window was first shown counted its frame, then unknown, as none;
+    // once the window manager has framed the window the view is fitted again. Only a change of
+    // the frame refits, so a window manager that overrides the height cannot start a loop.
     const int frame = frameGeometry().height() - geometry().height();
-    setFixedHeight(outerHeight - frame);
+    if (m_outerHeight <= 0 || frame == m_fittedFrame)
+        return;
+    m_fittedFrame = frame;
+    setFixedHeight(m_outerHeight - frame);
+}
+
+void TfrmReceiver::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    fitOuterHeight();
+}
+
+void TfrmReceiver::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    fitOuterHeight();
+}
+
+void TfrmReceiver::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    fitOuterHeight();
 }
 
 void TfrmReceiver::btnlargeClick()

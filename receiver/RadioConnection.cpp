@@ -68,7 +68,10 @@ void TfrmReceiver::OpenRadio()
     try {
         line.portNumber = portNumberOf(selectedItem(comboPort));
     } catch (const Error&) {
-        Messages::ShowMessage(QStringLiteral("Port: %1 error").arg(link->portNumber()));
+        if (comboPort->count() == 0)
+            ShowNoPortFound();
+        else
+            Messages::ShowMessage(QStringLiteral("Port: %1 error").arg(link->portNumber()));
         CloseRadio();
         return;
     }
@@ -110,7 +113,11 @@ void TfrmReceiver::FinishOpening()
     // The port may have gone during the first wait (lost, or the window closing).
     const bool found = link->isOpen() && WaitForFrequency();
     if (!found) {
+        // A port lost or closed during the search has told the operator already.
+        const bool portGone = !link->isOpen();
         CloseRadio();
+        if (portGone)
+            return;
         ledOpFreq->setText(QStringLiteral("NoReceiver"));
         sbReceiverPanel3->setText(QStringLiteral("Rcvr not found chk power & port settings"));
         return;
@@ -208,5 +215,9 @@ void TfrmReceiver::pdGetModeTXTimeout() { }
 void TfrmReceiver::pdComPortLost(const QString& summary, const QString& detail)
 {
     CloseRadio();
+    // The radio may be on another frequency by now: nothing of the lost connection stays shown.
+    sbReceiverPanel1->setText(QStringLiteral("Port Lost"));
+    sbReceiverPanel3->setText(QString());
+    ledOpFreq->setText(QStringLiteral("Off"));
     Messages::ShowMessage(summary, detail);
 }

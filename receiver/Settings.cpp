@@ -6,6 +6,7 @@
 #include "platform/application/Errors.h"
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryErrors.h"
+#include "platform/registry/SerialDeviceDescription.h"
 
 #include <QScopeGuard>
 
@@ -20,6 +21,7 @@ void TfrmReceiver::FormCreate()
 {
     LoadPortList();
     LoadSettings();
+    RestoreWindowPlace();
 
     sbReceiverPanel3->setText(QStringLiteral(" Turn on Hints through HELP menu... "));
     // The port always runs without parity, whatever was stored.
@@ -40,15 +42,20 @@ void TfrmReceiver::LoadPortList()
         return;
 
     QStringList ports;
+    QStringList devices;
     for (const QString& device : machine.valueNames()) {
         // An entry that is not text names no port.
         try {
             ports.append(machine.readString(device));
+            devices.append(device);
         } catch (const RegistryReadError&) {
         }
     }
     comboPort->clear();
     comboPort->addItems(ports);
+    // The item says COMn; its tooltip says which device that is.
+    for (int i = 0; i < devices.size(); ++i)
+        comboPort->setItemData(i, serialDeviceLabel(devices.at(i)), Qt::ToolTipRole);
     comboPort->setCurrentIndex(-1);
 }
 
@@ -99,6 +106,7 @@ void TfrmReceiver::FormClose()
     if (link->isOpen())
         CloseRadio();
     SaveSettings();
+    SaveWindowPlace();
 }
 
 void TfrmReceiver::SaveSettings()

@@ -119,6 +119,10 @@ void TfrmReceiver::connectHandlers()
     // The operator's choice or edit only: a selection made by the program is no change event.
     connect(comboPort, &QComboBox::activated, this, guardedSlot(this, &TfrmReceiver::comboPortChange));
     connect(comboPort->lineEdit(), &QLineEdit::textEdited, this, guardedSlot(this, &TfrmReceiver::comboPortChange));
+    // Enter or leaving the field: only a listed rate or address is kept.
+    connect(comboRate->lineEdit(), &QLineEdit::editingFinished, this, guardedSlot(this, &TfrmReceiver::comboRateExit));
+    connect(comboRadioAddr->lineEdit(), &QLineEdit::editingFinished, this,
+            guardedSlot(this, &TfrmReceiver::comboRadioAddrExit));
 }
 
 ReceiverLink* TfrmReceiver::Link() const

@@ -56,6 +56,9 @@ protected:
     friend class ReceiverProbe;
 
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
     bool FOpen = false;
     bool FSimulation = false;
@@ -85,6 +88,7 @@ private:
     void pdGetModeTXTimeout();
     void pdComPortLost(const QString& summary, const QString& detail);
     void OpenRadio();
+    void ShowNoPortFound();
     void FinishOpening();
     LineSettings ReadLineSettings() const;
     quint8 RadioAddress() const;
@@ -131,11 +135,16 @@ private:
     void FormCreate();
     void FormClose();
     void comboPortChange();
+    void comboRateExit();
+    void comboRadioAddrExit();
     void LoadPortList();
     void LoadSettings();
     void SaveSettings();
     void dockPanels(bool large);
     void setOuterHeight(int outerHeight);
+    void fitOuterHeight();
+    void RestoreWindowPlace();
+    void SaveWindowPlace();
 
     void createComponents();
     void connectHandlers();
@@ -147,6 +156,10 @@ private:
     std::unique_ptr<Registry> ORVANetReg;
     bool Bigerizer = false;
     QString m_typedFrequencyRefusal; // shown in the status bar while it stands
+    // The outer height the current view asks for (0: the designed size), and the frame height it
+    // was last fitted to.
+    int m_outerHeight = 0;
+    int m_fittedFrame = 0;
 
     // Components without a place on screen. The link holds the port, its matchers and the
     // reply timer.

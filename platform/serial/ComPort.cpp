@@ -7,6 +7,7 @@
 
 #include <QPointer>
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
@@ -34,6 +35,15 @@ QString lossReason(QSerialPort::SerialPortError error, const QString& portName, 
         : error == QSerialPort::ReadError                 ? QStringLiteral("cannot be read")
                                                           : QStringLiteral("is no longer available");
     return QStringLiteral("%1 (%2) %3; the port has been closed").arg(portName, devicePath, what);
+}
+
+// While exclusive, the kernel refuses further opens of the device (except by a privileged
+// user): a program that takes no notice of lock files cannot open it behind our back and eat
+// the radio's replies. Where the device refuses, the lock file still keeps careful programs out.
+void setExclusive(qintptr handle, bool exclusive)
+{
+    if (handle >= 0)
+        ::ioctl(int(handle), exclusive ? TIOCEXCL : TIOCNXCL);
 }
 
 bool isFatal(QSerialPort::SerialPortError error)
@@ -154,6 +164,7 @@ void ComPort::open()
         const QSerialPort::SerialPortError error = m_serial->error();
         throw PortOpenError(portName(), path, reasonOf(error, path), m_serial->errorString());
     }
+    setExclusive(m_serial->handle(), true);
     // A pseudo-terminal has no modem lines and refuses both; that is no reason to fail.
     m_serial->setDataTerminalReady(true);
     m_serial->setRequestToSend(true);
@@ -173,8 +184,10 @@ void ComPort::close()
 void ComPort::closeDevice()
 {
     m_dispatcher->portClosed();
-    if (m_serial->isOpen())
+    if (m_serial->isOpen()) {
+        setExclusive(m_serial->handle(), false);
         m_serial->close();
+    }
 }
 
 void ComPort::output(const QByteArray& bytes)

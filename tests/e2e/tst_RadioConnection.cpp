@@ -46,6 +46,7 @@ private slots:
     void portThatDoesNotExist();
     void portEntryThatIsNoNumber();
     void portHeldByAnotherOpener();
+    void deviceVanishesWhileConnected_data();
     void deviceVanishesWhileConnected();
     void noAddressSelected();
     void switchFlickedDuringSearch();
@@ -433,17 +434,36 @@ void TestRadioConnection::portHeldByAnotherOpener()
     QVERIFY(rig.probe->FOpen());
 }
 
+void TestRadioConnection::deviceVanishesWhileConnected_data()
+{
+    QTest::addColumn<bool>("duringSearch");
+    QTest::newRow("while connected") << false;
+    QTest::newRow("during the search") << true;
+}
+
 void TestRadioConnection::deviceVanishesWhileConnected()
 {
+    QFETCH(bool, duringSearch);
     RadioAndWindow rig;
-    rig.flickSwitch();
-    QVERIFY(rig.probe->FOpen());
     const QString port = rig.line.portName();
-    rig.line.unplug();
+    if (duringSearch) {
+        rig.line.radio.setSilent(true);
+        QTimer::singleShot(200, &rig.line, [&rig] { rig.line.unplug(); });
+        rig.flickSwitch();
+    } else {
+        rig.flickSwitch();
+        QVERIFY(rig.probe->FOpen());
+        rig.line.unplug();
+    }
 
     QTRY_COMPARE(rig.recorder.messages.size(), 1);
     QVERIFY2(rig.recorder.messages.first().contains(port), qPrintable(rig.recorder.messages.first()));
     QVERIFY(!rig.recorder.details.first().isEmpty());
+    // Nothing of the lost connection stays shown.
+    QCOMPARE(rig.probe->panel(1), QStringLiteral("Port Lost"));
+    QCOMPARE(rig.probe->panel(3), QString());
+    QCOMPARE(rig.probe->display(), QStringLiteral("Off"));
+    QVERIFY(!rig.probe->tmrRefresh()->isActive());
     QVERIFY(!rig.probe->FOpen());
     QVERIFY(!rig.probe->pdComPort()->isOpen());
     QVERIFY(!rig.probe->control<QAbstractButton>("swOpen")->isChecked());

@@ -1,11 +1,14 @@
 // The port list and the settings, on real hive files in the test's own configuration folder.
 
 #include "platform/registry/Registry.h"
+#include "platform/registry/SerialPortMap.h"
 #include "platform/serial/ComPort.h"
 #include "platform/widgets/RadioGroup.h"
 #include "tests/fixtures/MessageRecorder.h"
 #include "tests/fixtures/ReceiverProbe.h"
+#include "tests/fixtures/VirtualRadio.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -78,6 +81,8 @@ private slots:
     void negativeFrequency();
     void portList_data();
     void portList();
+    void portTooltips();
+    void noPortFound();
     void portChange_data();
     void portChange();
     void saveErrorIsShownAndWindowCloses();
@@ -255,6 +260,42 @@ void TestSettings::portList()
     TfrmReceiver window;
     ReceiverProbe probe(window);
     QCOMPARE(items(probe.control<QComboBox>("comboPort")), ports);
+}
+
+void TestSettings::portTooltips()
+{
+    VirtualRadio line;
+    if (!line.isValid())
+        QSKIP(qPrintable(QStringLiteral("no pseudo-terminal: ") + line.error()));
+    const QString pty = SerialPortMap::devicePath(line.comNumber());
+    QVERIFY(pty.startsWith(QLatin1String("/dev/pts/")));
+
+    TfrmReceiver window;
+    ReceiverProbe probe(window);
+    auto* ports = probe.control<QComboBox>("comboPort");
+    const int item = ports->findText(line.portName());
+    QVERIFY(item >= 0);
+    // The item keeps its COM name; a pseudo-terminal has no adapter to describe.
+    QCOMPARE(ports->itemText(item), line.portName());
+    QCOMPARE(ports->itemData(item, Qt::ToolTipRole).toString(), pty);
+}
+
+void TestSettings::noPortFound()
+{
+    writeHive("HKEY_LOCAL_MACHINE", "[HKEY_LOCAL_MACHINE\\HARDWARE\\DEVICEMAP\\SERIALCOMM]\r\n");
+    MessageRecorder recorder;
+    TfrmReceiver window;
+    ReceiverProbe probe(window);
+    QCOMPARE(probe.control<QComboBox>("comboPort")->count(), 0);
+    probe.control<QAbstractButton>("swOpen")->click();
+
+    QCOMPARE(recorder.messages, QStringList{QStringLiteral("No serial port found")});
+    // How to get one listed: the interface plugged in, or an entry made by hand.
+    QVERIFY2(recorder.details.first().contains(QLatin1String("Plug in")), qPrintable(recorder.details.first()));
+    QVERIFY2(recorder.details.first().contains(hivePath("HKEY_LOCAL_MACHINE")), qPrintable(recorder.details.first()));
+    QVERIFY(recorder.errors.isEmpty());
+    QVERIFY(!probe.control<QAbstractButton>("swOpen")->isChecked());
+    QVERIFY(!probe.pdComPort()->isOpen());
 }
 
 void TestSettings::portChange_data()

@@ -27,6 +27,17 @@ FrontPanel::FrontPanel(VirtualR7000& radio, QObject* parent)
 {
 }
 
+QString FrontPanel::helpText()
+{
+    return QStringLiteral("tune HZ            tune to HZ (a broadcast tells the controller)\n"
+                          "mode AM|FMW|FMN|SSB set the mode\n"
+                          "ghz on|off         the GHz band switch\n"
+                          "silent on|off      stop or resume the broadcasts\n"
+                          "noise N            put N random bytes on the line\n"
+                          "help               this list\n"
+                          "quit               switch the receiver off");
+}
+
 QString FrontPanel::execute(const QString& line)
 {
     const QStringList words = line.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -36,6 +47,10 @@ QString FrontPanel::execute(const QString& line)
 
     if (command == QLatin1String("quit") && words.size() == 1) {
         emit quitRequested();
+        return {};
+    }
+    if (command == QLatin1String("help") && words.size() == 1) {
+        emit said(helpText());
         return {};
     }
     if (words.size() != 2)

@@ -8,7 +8,7 @@ class VirtualR7000;
 namespace virtualr7000 {
 
 // The operator's side of the virtual receiver: one text command a line.
-//   tune HZ | mode AM|FMW|FMN|SSB | ghz on|off | silent on|off | noise N | quit
+//   tune HZ | mode AM|FMW|FMN|SSB | ghz on|off | silent on|off | noise N | help | quit
 class FrontPanel : public QObject
 {
     Q_OBJECT
@@ -22,8 +22,13 @@ public:
     // wrong with it; blank lines are no command and are fine.
     QString execute(const QString& line);
 
+    // The commands, one a line, as "help" gives them.
+    static QString helpText();
+
 signals:
     void quitRequested();
+    // What the panel says to its operator (the answer to "help").
+    void said(const QString& text);
 
 private:
     VirtualR7000& m_radio;

@@ -65,13 +65,16 @@ void connectFrontPanel(LineReader& input, FrontPanel& panel)
 {
     QObject::connect(&input, &LineReader::lineRead, &panel, [&panel](const QString& line) {
         const QString problem = panel.execute(line);
-        if (!problem.isEmpty())
+        if (!problem.isEmpty()) {
+            // The operator at the panel reads standard output; the log keeps the record.
+            printLine(problem);
             logEvent(QStringLiteral("panel: %1").arg(problem));
-        else if (!line.trimmed().isEmpty())
+        } else if (!line.trimmed().isEmpty())
             logEvent(QStringLiteral("panel: %1").arg(line.simplified()));
     });
     QObject::connect(&input, &LineReader::finished,
                      [] { logEvent(QStringLiteral("panel: end of input, no more commands (quit with a signal)")); });
+    QObject::connect(&panel, &FrontPanel::said, &panel, [](const QString& text) { printLine(text); });
     QObject::connect(&panel, &FrontPanel::quitRequested, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 

@@ -3,6 +3,7 @@
 
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryErrors.h"
+#include "platform/registry/SerialDeviceDescription.h"
 #include "platform/registry/SerialDevices.h"
 #include "platform/registry/SerialPortMap.h"
 #include "tests/unit/registry/ScratchConfig.h"
@@ -52,6 +53,7 @@ private slots:
     void simultaneousAddsGetDifferentNumbers();
     void systemScanSkipsConsolesAndEmptySlots();
     void stableIdentityFollowsByIdLinks();
+    void deviceDescriptionFromSysfs();
     void refreshOfThisMachineListsNoConsole();
 
 private:
@@ -320,6 +322,31 @@ void tst_SerialPortMap::stableIdentityFollowsByIdLinks()
     QCOMPARE(identifySerialDevices({device("ttyUSB0"), device("ttyUSB1")}, byId.path()),
              QList<SerialDevice>({{device("ttyUSB0"), link}, {device("ttyUSB1"), device("ttyUSB1")}}));
     QCOMPARE(stableDeviceIdentity(device("ttyUSB0"), byId.filePath("missing")), device("ttyUSB0"));
+}
+
+void tst_SerialPortMap::deviceDescriptionFromSysfs()
+{
+    // A USB adapter: the tty's device is the adapter's port, under its interface, under the USB
+    // device that carries the product string. A built-in UART has none anywhere above it.
+    QTemporaryDir sys;
+    const QDir root(sys.path());
+    QVERIFY(root.mkpath("devices/usb1/1-1/1-1:1.0/ttyUSB0"));
+    QVERIFY(root.mkpath("devices/platform/serial8250/tty/ttyS2"));
+    QFile product(root.filePath("devices/usb1/1-1/product"));
+    QVERIFY(product.open(QIODevice::WriteOnly));
+    product.write("FT232R USB UART\n");
+    product.close();
+    QVERIFY(root.mkpath("class/tty/ttyUSB0"));
+    QVERIFY(root.mkpath("class/tty/ttyS2"));
+    QVERIFY(QFile::link(root.filePath("devices/usb1/1-1/1-1:1.0/ttyUSB0"), root.filePath("class/tty/ttyUSB0/device")));
+    QVERIFY(QFile::link(root.filePath("devices/platform/serial8250"), root.filePath("class/tty/ttyS2/device")));
+    const QString classTty = root.filePath("class/tty");
+
+    QCOMPARE(serialDeviceDescription("/dev/ttyUSB0", classTty), QStringLiteral("FT232R USB UART"));
+    QCOMPARE(serialDeviceLabel("/dev/ttyUSB0", classTty), QStringLiteral("/dev/ttyUSB0 \u00b7 FT232R USB UART"));
+    QCOMPARE(serialDeviceLabel("/dev/ttyS2", classTty), QStringLiteral("/dev/ttyS2"));
+    QCOMPARE(serialDeviceLabel("/dev/pts/3", classTty), QStringLiteral("/dev/pts/3"));
+    QCOMPARE(serialDeviceLabel(QString(), classTty), QString());
 }
 
 // Reads this machine's sysfs only; its serial console must never become a port.

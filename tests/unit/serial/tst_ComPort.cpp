@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -58,6 +60,7 @@ private slots:
     void unusableLineSettingsAreRefused();
     void newNumberWhileOpenMovesThePort();
     void lostDeviceClosesThePortOnce();
+    void deviceIsExclusiveWhileOpen();
 };
 
 void tst_ComPort::initTestCase()
@@ -337,6 +340,50 @@ void tst_ComPort::lostDeviceClosesThePortOnce()
     QCOMPARE(lost.count(), 1);
     QCOMPARE(closed.count(), 1);
     QVERIFY_THROWS_EXCEPTION(PortNotOpenError, port.output(hex("FD")));
+}
+
+namespace {
+
+// Another opener of the device: refused while the port holds it, or, for a privileged user whom the
+// kernel lets in all the same, shown the exclusive flag.
+enum class SecondOpen {
+    Refused,
+    SeesExclusive,
+    SeesShared,
+    Failed
+};
+
+SecondOpen openAgain(const QString& devicePath)
+{
+    const int fd = ::open(devicePath.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return errno == EBUSY ? SecondOpen::Refused : SecondOpen::Failed;
+    int exclusive = 0;
+    const int result = ::ioctl(fd, TIOCGEXCL, &exclusive);
+    ::close(fd);
+    if (result != 0)
+        return SecondOpen::Failed;
+    return exclusive ? SecondOpen::SeesExclusive : SecondOpen::SeesShared;
+}
+
+} // namespace
+
+void tst_ComPort::deviceIsExclusiveWhileOpen()
+{
+    auto terminal = newTerminal();
+    QVERIFY(terminal);
+    ComPort port;
+    port.setComNumber(terminal->comNumber());
+    port.open();
+    const SecondOpen whileOpen = openAgain(terminal->devicePath());
+    QVERIFY2(whileOpen == SecondOpen::Refused || whileOpen == SecondOpen::SeesExclusive,
+             qPrintable(QString::number(int(whileOpen))));
+    // The port still works.
+    port.output(hex("FEFE080103FD"));
+    QCOMPARE(terminal->read(6, 2000), hex("FEFE080103FD"));
+
+    port.close();
+    QCOMPARE(openAgain(terminal->devicePath()), SecondOpen::SeesShared);
 }
 
 QTEST_MAIN(tst_ComPort)

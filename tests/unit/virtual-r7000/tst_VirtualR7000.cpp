@@ -311,6 +311,14 @@ void tst_VirtualR7000::frontPanel()
 
     QCOMPARE(panel.execute(QStringLiteral("quit")), QString());
     QCOMPARE(quit.count(), 1);
+
+    // Help changes nothing on the radio and names every command.
+    QSignalSpy said(&panel, &virtualr7000::FrontPanel::said);
+    QCOMPARE(panel.execute(QStringLiteral(" HELP ")), QString());
+    QCOMPARE(said.count(), 1);
+    for (const char* command : {"tune", "mode", "ghz", "silent", "noise", "help", "quit"})
+        QVERIFY2(said.first().first().toString().contains(QLatin1String(command)), command);
+    QCOMPARE(recorder.line, line);
 }
 
 void tst_VirtualR7000::noiseAndTestHooks()

@@ -1,0 +1,39 @@
+// The port group's lists: the rate and address lists keep to their items (a typed value the
+// radio's line cannot use is put back, and the status bar says what may be chosen), and an empty
+// port list is explained rather than reported as a bad port number.
+
+#include "receiver/TfrmReceiver.h"
+
+#include "platform/application/Messages.h"
+#include "platform/registry/HiveFile.h"
+#include "receiver/ListedText.h"
+
+namespace {
+
+void keepListed(QComboBox* list, const QString& name, QLabel* statusPanel)
+{
+    if (!settleListText(list))
+        statusPanel->setText(name + QStringLiteral(": ") + offeredItems(list));
+}
+
+} // namespace
+
+void TfrmReceiver::comboRateExit()
+{
+    keepListed(comboRate, QStringLiteral("Rate"), sbReceiverPanel3);
+}
+
+void TfrmReceiver::comboRadioAddrExit()
+{
+    keepListed(comboRadioAddr, QStringLiteral("Addr"), sbReceiverPanel3);
+}
+
+void TfrmReceiver::ShowNoPortFound()
+{
+    Messages::ShowMessage(
+        QStringLiteral("No serial port found"),
+        QStringLiteral("Vexar lists the machine's serial devices when it starts. Plug in the radio's "
+                       "interface and start Vexar again, or enter the device by hand in the port map, "
+                       "%1 (see \"Adding a port by hand\" in the README).")
+            .arg(HiveFile(RootKey::LocalMachine).path()));
+}
