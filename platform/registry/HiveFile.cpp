@@ -147,8 +147,8 @@ void HiveFile::update(const std::function<void(Hive&)>& change, Flush flush)
 void HiveFile::update(Contents base, const std::function<void(Hive&)>& change, Flush flush)
 {
     const auto saveError = [this](const QString& reason) {
-        return RegistryWriteError(QStringLiteral("Cannot save %1 in the folder %2: %3")
-                                      .arg(QFileInfo(m_path).fileName(), folder(), reason));
+        return RegistryWriteError(
+            QStringLiteral("Cannot save %1 in the folder %2: %3").arg(QFileInfo(m_path).fileName(), folder(), reason));
     };
     // Whether the change alters the hive, and so what to write.
     const auto apply = [&](Contents& contents) -> std::optional<QByteArray> {

@@ -153,10 +153,7 @@ public:
     }
 
 private:
-    void skip(qsizetype index, const QString& reason)
-    {
-        m_result.skipped.append({int(index + 1), reason});
-    }
+    void skip(qsizetype index, const QString& reason) { m_result.skipped.append({int(index + 1), reason}); }
 
     void readSection(qsizetype index, QStringView line)
     {
@@ -168,11 +165,13 @@ private:
         const qsizetype separator = inner.indexOf(u'\\');
         const QStringView root = separator < 0 ? inner : inner.left(separator);
         if (root.compare(m_rootName, Qt::CaseInsensitive) != 0)
-            return skip(index, QStringLiteral("the key is not under %1, so its values are skipped too").arg(m_rootName));
+            return skip(index,
+                        QStringLiteral("the key is not under %1, so its values are skipped too").arg(m_rootName));
         const QStringView path = separator < 0 ? QStringView() : inner.sliced(separator + 1);
         if ((separator >= 0 && path.isEmpty()) || !Hive::isValidPath(path))
-            return skip(index, QStringLiteral("the key name is empty, too long or too deep, so its values are "
-                                              "skipped too"));
+            return skip(index,
+                        QStringLiteral("the key name is empty, too long or too deep, so its values are "
+                                       "skipped too"));
         m_current = &m_result.hive.createKey(path.toString());
         m_inSkippedSection = false;
         m_readSomething = true;

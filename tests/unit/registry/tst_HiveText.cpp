@@ -87,8 +87,9 @@ void tst_HiveText::textRoundTrip()
     QCOMPARE(parsed.hive.key("SOFTWARE\\Typed")->value("max")->dword, 0xffffffffu);
     QVERIFY(parsed.hive.hasKey("software"));
 
-    const QByteArray withEmptyParent = QByteArray(text).replace("[HKEY_CURRENT_USER\\SOFTWARE\\Empty]",
-                                                                "[HKEY_CURRENT_USER\\SOFTWARE]\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Empty]");
+    const QByteArray withEmptyParent =
+        QByteArray(text).replace("[HKEY_CURRENT_USER\\SOFTWARE\\Empty]",
+                                 "[HKEY_CURRENT_USER\\SOFTWARE]\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Empty]");
     QCOMPARE(formatHive(parseHive(withEmptyParent, CurrentUser).hive, CurrentUser), text);
 }
 
@@ -109,8 +110,8 @@ void tst_HiveText::handEditedFiles_data()
                       "\\Receiver\\R7000]  \r\n\t\"Port\"=dword:0000000C\r\n")
         << 12LL << none << false;
     QTest::newRow("no final line break") << SettingsHead + "\"Port\"=dword:00000003" << 3LL << none << false;
-    QTest::newRow("spaces around =") << SettingsHead + "\"Name\" \t= \"x\"\n\"Port\" = dword:00000004\n" << 4LL << none
-                                     << false;
+    QTest::newRow("spaces around =") << SettingsHead + "\"Name\" \t= \"x\"\n\"Port\" = dword:00000004\n"
+                                     << 4LL << none << false;
     QTest::newRow("version 5 header") << QByteArray(Valid).replace("REGEDIT4", "Windows Registry Editor Version 5.00")
                                       << 1LL << none << false;
     QTest::newRow("no header") << Valid.mid(10) << 1LL << none << false;
@@ -118,18 +119,19 @@ void tst_HiveText::handEditedFiles_data()
         << QByteArray("REGEDIT4\n[hkey_current_user\\software\\orva net\\receiver\\r7000]\n\"port\"=dword:00000003\n")
         << 3LL << none << false;
     QTest::newRow("hex value over continued lines")
-        << SettingsHead + "\"Blob\"=hex:00,01,\\\n  02,03\n\"Port\"=dword:00000004\n" << 4LL << none << false;
-    QTest::newRow("a key given twice merges")
-        << SettingsHead + "\"Rate\"=dword:00000001\n[HKEY_CURRENT_USER\\" + Settings.toLatin1()
-            + "]\n\"Port\"=dword:00000005\n"
-        << 5LL << none << false;
+        << SettingsHead + "\"Blob\"=hex:00,01,\\\n  02,03\n\"Port\"=dword:00000004\n"
+        << 4LL << none << false;
+    QTest::newRow("a key given twice merges") << SettingsHead + "\"Rate\"=dword:00000001\n[HKEY_CURRENT_USER\\"
+            + Settings.toLatin1() + "]\n\"Port\"=dword:00000005\n"
+                                              << 5LL << none << false;
 
-    QTest::newRow("one bad value among good ones")
-        << SettingsHead + "\"Rate\"=dword:0000\n\"Port\"=dword:00000006\n" << 6LL << QList<int>{4} << false;
+    QTest::newRow("one bad value among good ones") << SettingsHead + "\"Rate\"=dword:0000\n\"Port\"=dword:00000006\n"
+                                                   << 6LL << QList<int>{4} << false;
     QTest::newRow("truncated in a value") << Valid.left(Valid.indexOf("Rate") + 12) << 1LL << QList<int>{5} << false;
-    QTest::newRow("invalid UTF-8 in one line")
-        << SettingsHead + "\"Name\"=\"\xff\xfe\"\n\"Port\"=dword:00000007\n" << 7LL << QList<int>{4} << false;
-    QTest::newRow("NUL in one line") << SettingsHead + QByteArray("\"Name\"=\"a\0b\"\n", 13) + "\"Port\"=dword:00000008\n"
+    QTest::newRow("invalid UTF-8 in one line") << SettingsHead + "\"Name\"=\"\xff\xfe\"\n\"Port\"=dword:00000007\n"
+                                               << 7LL << QList<int>{4} << false;
+    QTest::newRow("NUL in one line") << SettingsHead + QByteArray("\"Name\"=\"a\0b\"\n", 13)
+            + "\"Port\"=dword:00000008\n"
                                      << 8LL << QList<int>{4} << false;
     QTest::newRow("unknown escape, unterminated string, unknown type, bad hex")
         << SettingsHead + "\"A\"=\"C:\\temp\"\n\"B\"=\"COM1\n\"C\"=qword:01\n\"D\"=hex:0,1z\n\"Port\"=dword:00000009\n"
@@ -139,23 +141,24 @@ void tst_HiveText::handEditedFiles_data()
             + "\"Port\"=dword:00000002\n"
         << 2LL << QList<int>{2} << false;
     QTest::newRow("a stray backslash does not swallow the next key")
-        << SettingsHead + "\"Path\"=\"C:\\\n[HKEY_CURRENT_USER\\SOFTWARE\\Other]\n\"Port\"=dword:00000005\n" << -1LL
-        << QList<int>{4} << false;
-    QTest::newRow("continuation cut off") << SettingsHead + "\"Port\"=dword:00000001\n\"Blob\"=hex:00,01,\\\n" << 1LL
-                                          << QList<int>{5} << false;
+        << SettingsHead + "\"Path\"=\"C:\\\n[HKEY_CURRENT_USER\\SOFTWARE\\Other]\n\"Port\"=dword:00000005\n"
+        << -1LL << QList<int>{4} << false;
+    QTest::newRow("continuation cut off") << SettingsHead + "\"Port\"=dword:00000001\n\"Blob\"=hex:00,01,\\\n"
+                                          << 1LL << QList<int>{5} << false;
 
     QTest::newRow("binary junk") << binaryJunk() << -1LL << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9} << true;
     QTest::newRow("plain text") << QByteArray("Port=1\nRate=2\n") << -1LL << QList<int>{1, 2} << true;
-    QTest::newRow("value before any key") << QByteArray("REGEDIT4\n\"Port\"=dword:00000001\n") << -1LL << QList<int>{2}
-                                          << true;
+    QTest::newRow("value before any key")
+        << QByteArray("REGEDIT4\n\"Port\"=dword:00000001\n") << -1LL << QList<int>{2} << true;
     QTest::newRow("empty key name") << QByteArray("REGEDIT4\n[HKEY_CURRENT_USER\\SOFTWARE\\\\X]\n") << -1LL
                                     << QList<int>{2} << true;
     QTest::newRow("key nested beyond any real depth")
-        << "REGEDIT4\n[HKEY_CURRENT_USER" + QByteArray("\\k").repeated(400000) + "]\n" << -1LL << QList<int>{2} << true;
-    QTest::newRow("key name longer than any real one")
-        << "REGEDIT4\n[HKEY_CURRENT_USER\\" + QByteArray(256, 'k') + "]\n" << -1LL << QList<int>{2} << true;
-    QTest::newRow("larger than any hive") << SettingsHead + QByteArray(9 * 1024 * 1024, '\n') << -1LL << QList<int>{0}
-                                          << true;
+        << "REGEDIT4\n[HKEY_CURRENT_USER" + QByteArray("\\k").repeated(400000) + "]\n"
+        << -1LL << QList<int>{2} << true;
+    QTest::newRow("key name longer than any real one") << "REGEDIT4\n[HKEY_CURRENT_USER\\" + QByteArray(256, 'k')
+            + "]\n" << -1LL << QList<int>{2} << true;
+    QTest::newRow("larger than any hive")
+        << SettingsHead + QByteArray(9 * 1024 * 1024, '\n') << -1LL << QList<int>{0} << true;
 }
 
 // Whatever was read also survives a save: it is written so that it reads back, whole and alike.

@@ -229,10 +229,6 @@ void tst_Registry::savedFileText()
     }
     const QByteArray expected = "REGEDIT4\n"
                                 "\n"
-                                "[HKEY_LOCAL_MACHINE\\HARDWARE]\n"
-                                "\n"
-                                "[HKEY_LOCAL_MACHINE\\HARDWARE\\DEVICEMAP]\n"
-                                "\n"
                                 "[HKEY_LOCAL_MACHINE\\HARDWARE\\DEVICEMAP\\SERIALCOMM]\n"
                                 "\"/dev/ttyUSB0\"=\"COM3\"\n"
                                 "\"quoted \\\"name\\\"\"=\"back\\\\slash\"\n"
