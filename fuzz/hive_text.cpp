@@ -11,14 +11,16 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    for (const RootKey root : {RootKey::CurrentUser, RootKey::LocalMachine}) {
+    // One root a run: the one the input names, so that its sections are read, not skipped.
+    const RootKey root = bytes.contains("HKEY_LOCAL_MACHINE") ? RootKey::LocalMachine : RootKey::CurrentUser;
+    {
         const QString rootName = rootKeyName(root);
         const ParsedHive parsed = parseHive(bytes, rootName);
         FUZZ_CHECK(!parsed.unreadable || parsed.hive.isEmpty(), "a file of which nothing was read gives no keys");
         const QByteArray text = formatHive(parsed.hive, rootName);
         // A save this large is refused rather than written.
         if (text.size() > MaxHiveBytes)
-            continue;
+            return 0;
         const ParsedHive reread = parseHive(text, rootName);
         FUZZ_CHECK(reread.skipped.isEmpty(), "every line we write reads back");
         FUZZ_CHECK(reread.hive == parsed.hive, "a save keeps every key and value");

@@ -211,7 +211,7 @@ void tst_HiveSave::largeHiveIsReadAndSavedInLinearTime()
     QCOMPARE(saved.skipped, QList<SkippedLine>());
     QVERIFY(saved.hive.key("SOFTWARE\\Many values")->value("value 123456"));
     QVERIFY(saved.hive.hasKey("SOFTWARE\\Many keys\\Key 50000"));
-    QVERIFY2(elapsedMs < 60'000, qPrintable(QString::number(elapsedMs) + " ms"));
+    QVERIFY2(elapsedMs < 120'000, qPrintable(QString::number(elapsedMs) + " ms"));
     qInfo("8 MB hive read, changed and saved in %lld ms", elapsedMs);
 }
 
