@@ -2,6 +2,7 @@
 // builds and runs it. Prints the table of figures and writes it to the file given by --output.
 
 #include "bench/BenchError.h"
+#include "bench/HiveScenario.h"
 #include "bench/ProgramLaunch.h"
 #include "bench/Results.h"
 #include "bench/RigctlSession.h"
@@ -132,6 +133,12 @@ Results measureEverything(int runs, int idleSeconds)
     }
     radio.terminate();
     radio.waitForFinished(5000);
+
+    progress(QStringLiteral("the largest hive, read and saved"));
+    const HiveTimings hive = largeHiveReadAndSave(qMax(3, runs / 3));
+    results.hiveBytes = hive.bytes;
+    results.hiveReadMs = hive.readMs;
+    results.hiveSaveMs = hive.saveMs;
     return results;
 }
 

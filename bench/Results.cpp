@@ -85,5 +85,14 @@ QString formatResults(const Results& r)
     text += QStringLiteral("\nFrom starting the process to its window shown and painted; peak memory is the largest "
                            "resident set over a session that connects to the virtual receiver, tunes ten steps, idles "
                            "a second and quits.\n");
+
+    text += QStringLiteral("\n## Settings store: the largest hive the reader accepts\n\n");
+    text += row({QStringLiteral("hive (bytes)"), QStringLiteral("runs"), QStringLiteral("read (ms)"),
+                 QStringLiteral("change one value and save (ms)")});
+    text += row({QStringLiteral("---:"), QStringLiteral("---:"), QStringLiteral("---:"), QStringLiteral("---:")});
+    text += row({QString::number(r.hiveBytes), QString::number(r.hiveReadMs.size()), number(median(r.hiveReadMs)),
+                 number(median(r.hiveSaveMs))});
+    text += QStringLiteral("\nHalf of it values of one key, half keys under one parent; the save includes the fsync "
+                           "of the new file.\n");
     return text;
 }

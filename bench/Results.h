@@ -31,6 +31,9 @@ struct Results
     QList<double> idleCpuMs;
     QList<double> shownMs;
     QList<double> peakRssMiB;
+    qint64 hiveBytes = 0;
+    QList<double> hiveReadMs;
+    QList<double> hiveSaveMs;
 };
 
 // The figures as a Markdown page: medians, each with the number of runs behind it.

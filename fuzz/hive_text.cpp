@@ -1,6 +1,7 @@
-// The hive-file parser on any bytes, as a damaged or hostile settings file would hold them. What
-// it accepts must survive our own save: written out and read again, the hive is the same, and a
-// second save writes the same text.
+// The hive-file reader on any bytes, as a damaged, hostile or hand-edited settings file would hold
+// them. Whatever it reads, our save must write so that it reads back: within the size the reader
+// accepts (or the save is refused), with every line read, to the same hive, and a second save
+// writes the same text.
 
 #include "fuzz/FuzzInput.h"
 
@@ -10,22 +11,20 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    for (const RootKey root : {RootKey::CurrentUser, RootKey::LocalMachine}) {
+    // One root a run: the one the input names, so that its sections are read, not skipped.
+    const RootKey root = bytes.contains("HKEY_LOCAL_MACHINE") ? RootKey::LocalMachine : RootKey::CurrentUser;
+    {
         const QString rootName = rootKeyName(root);
-        const std::optional<Hive> hive = parseHive(bytes, rootName);
-        if (!hive)
-            continue;
-        const QByteArray text = formatHive(*hive, rootName);
-        const std::optional<Hive> reread = parseHive(text, rootName);
-        FUZZ_CHECK(reread, "a hive we wrote reads back");
-        FUZZ_CHECK(formatHive(*reread, rootName) == text, "a second save writes the same text");
-        const QList<const Hive::Key*> keys = hive->keys();
-        FUZZ_CHECK(reread->keys().size() == keys.size(), "every key survives a save");
-        for (const Hive::Key* key : keys) {
-            const Hive::Key* again = reread->key(key->path);
-            FUZZ_CHECK(again && again->path == key->path && again->values == key->values,
-                       "every key keeps its name and values");
-        }
+        const ParsedHive parsed = parseHive(bytes, rootName);
+        FUZZ_CHECK(!parsed.unreadable || parsed.hive.isEmpty(), "a file of which nothing was read gives no keys");
+        const QByteArray text = formatHive(parsed.hive, rootName);
+        // A save this large is refused rather than written.
+        if (text.size() > MaxHiveBytes)
+            return 0;
+        const ParsedHive reread = parseHive(text, rootName);
+        FUZZ_CHECK(reread.skipped.isEmpty(), "every line we write reads back");
+        FUZZ_CHECK(reread.hive == parsed.hive, "a save keeps every key and value");
+        FUZZ_CHECK(formatHive(reread.hive, rootName) == text, "a second save writes the same text");
     }
     return 0;
 }

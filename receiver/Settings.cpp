@@ -4,6 +4,7 @@
 
 #include "link/ReceiverLink.h"
 #include "platform/application/Errors.h"
+#include "platform/registry/HiveNotices.h"
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryErrors.h"
 #include "platform/registry/SerialDeviceDescription.h"
@@ -24,6 +25,9 @@ void TfrmReceiver::FormCreate()
     RestoreWindowPlace();
 
     sbReceiverPanel3->setText(QStringLiteral(" Turn on Hints through HELP menu... "));
+    // A line skipped in a hand-edited settings or port-map file is told once, here.
+    if (const QString notice = HiveNotices::takeNotice(); !notice.isEmpty())
+        sbReceiverPanel3->setText(u' ' + notice + u' ');
     // The port always runs without parity, whatever was stored.
     rgParity->setItemIndex(0);
     sbReceiverPanel1->setText(QStringLiteral("Off"));

@@ -2,25 +2,49 @@
 
 namespace {
 
-// Sorting by this separator (below every printable character) keeps a key's subkeys right after
-// it, so a subtree is one contiguous range of the map.
-constexpr QChar IndexSeparator(0x01);
+constexpr qsizetype RootNode = 0;
 
 } // namespace
 
 const RegistryValue* Hive::Key::value(const QString& name) const
 {
-    const qsizetype index = indexOf(name);
-    return index < 0 ? nullptr : &values[index];
+    const auto found = m_valueIndex.constFind(foldedName(name));
+    return found == m_valueIndex.cend() ? nullptr : &m_values[found.value()];
 }
 
-qsizetype Hive::Key::indexOf(const QString& name) const
+void Hive::Key::setValue(const RegistryValue& value)
 {
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        if (sameName(values[i].name, name))
-            return i;
+    const QString folded = foldedName(value.name);
+    const auto found = m_valueIndex.constFind(folded);
+    if (found == m_valueIndex.cend()) {
+        m_valueIndex.insert(folded, m_values.size());
+        m_values.append(value);
+        return;
     }
-    return -1;
+    RegistryValue& stored = m_values[found.value()];
+    const QString spelling = stored.name;
+    stored = value;
+    stored.name = spelling;
+}
+
+bool Hive::Key::deleteValue(const QString& name)
+{
+    const auto found = m_valueIndex.constFind(foldedName(name));
+    if (found == m_valueIndex.cend())
+        return false;
+    const qsizetype position = found.value();
+    m_valueIndex.erase(found);
+    m_values.removeAt(position);
+    for (auto it = m_valueIndex.begin(); it != m_valueIndex.end(); ++it) {
+        if (it.value() > position)
+            --it.value();
+    }
+    return true;
+}
+
+Hive::Hive()
+    : m_nodes(1)
+{
 }
 
 bool Hive::sameName(const QString& a, const QString& b)
@@ -28,118 +52,126 @@ bool Hive::sameName(const QString& a, const QString& b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-bool Hive::isValidPath(const QString& path)
+bool Hive::isValidPath(QStringView path)
 {
-    constexpr qsizetype MaxComponentLength = 255;
-    constexpr qsizetype MaxDepth = 512;
     if (path.isEmpty())
         return true;
-    if (path.count(QLatin1Char('\\')) >= MaxDepth)
+    if (path.size() > MaxPathLength || path.count(u'\\') >= MaxDepth)
         return false;
-    for (QStringView component : QStringView(path).split(u'\\')) {
-        if (component.isEmpty() || component.size() > MaxComponentLength)
-            return false;
-    }
-    // Control characters have no place in a key name, and one of them separates components in
-    // the key index.
+    qsizetype componentLength = 0;
     for (QChar c : path) {
-        if (c.unicode() < 0x20)
+        if (c == u'\\') {
+            if (componentLength == 0)
+                return false;
+            componentLength = 0;
+            continue;
+        }
+        if (c.unicode() < 0x20 || ++componentLength > MaxComponentLength)
             return false;
     }
-    return true;
+    return componentLength > 0;
 }
 
-QString Hive::mapIndex(const QString& path)
+qsizetype Hive::find(QStringView path) const
 {
-    QString index = path.toCaseFolded();
-    index.replace(QLatin1Char('\\'), IndexSeparator);
-    return index;
-}
-
-bool Hive::hasKey(const QString& path) const
-{
-    return path.isEmpty() || m_keys.contains(mapIndex(path));
+    qsizetype node = RootNode;
+    if (path.isEmpty())
+        return node;
+    for (QStringView component : path.tokenize(u'\\')) {
+        const QMap<QString, qsizetype>& children = m_nodes[node].m_children;
+        const auto found = children.constFind(foldedName(component));
+        if (found == children.cend())
+            return -1;
+        node = found.value();
+    }
+    return node;
 }
 
 const Hive::Key* Hive::key(const QString& path) const
 {
-    const auto found = m_keys.constFind(mapIndex(path));
-    if (found != m_keys.cend())
-        return &found.value();
-    if (path.isEmpty()) {
-        static const Key emptyRoot;
-        return &emptyRoot;
-    }
-    return nullptr;
+    const qsizetype node = find(path);
+    return node < 0 ? nullptr : &m_nodes[node];
 }
 
 Hive::Key& Hive::createKey(const QString& path)
 {
-    if (path.isEmpty()) {
-        auto root = m_keys.find(QString());
-        if (root == m_keys.end())
-            root = m_keys.insert(QString(), Key{});
-        return root.value();
+    qsizetype node = RootNode;
+    if (path.isEmpty())
+        return m_nodes[node];
+    for (QStringView component : QStringView(path).tokenize(u'\\')) {
+        const QString folded = foldedName(component);
+        const auto found = m_nodes[node].m_children.constFind(folded);
+        if (found != m_nodes[node].m_children.cend()) {
+            node = found.value();
+            continue;
+        }
+        Key child;
+        child.m_name = component.toString();
+        m_nodes.append(std::move(child));
+        m_nodes[node].m_children.insert(folded, m_nodes.size() - 1);
+        node = m_nodes.size() - 1;
     }
-    // Missing keys take the spelling of the ancestors that already exist.
-    QString spelled;
-    for (const QString& component : path.split(QLatin1Char('\\'))) {
-        const QString wanted = spelled.isEmpty() ? component : spelled + QLatin1Char('\\') + component;
-        const QString index = mapIndex(wanted);
-        auto found = m_keys.find(index);
-        if (found == m_keys.end())
-            found = m_keys.insert(index, Key{wanted, {}});
-        spelled = found->path;
-    }
-    return m_keys[mapIndex(spelled)];
+    return m_nodes[node];
 }
 
 bool Hive::deleteKey(const QString& path)
 {
     if (path.isEmpty())
         return false;
-    const QString index = mapIndex(path);
-    if (!m_keys.remove(index))
+    const qsizetype separator = path.lastIndexOf(u'\\');
+    const qsizetype parent = separator < 0 ? RootNode : find(QStringView(path).left(separator));
+    if (parent < 0)
         return false;
-    const QString subtree = index + IndexSeparator;
-    auto it = m_keys.lowerBound(subtree);
-    while (it != m_keys.end() && it.key().startsWith(subtree))
-        it = m_keys.erase(it);
+    const auto found = m_nodes[parent].m_children.find(foldedName(QStringView(path).sliced(separator + 1)));
+    if (found == m_nodes[parent].m_children.end())
+        return false;
+    // The subtree is emptied so that what it held is freed; its nodes stay, unreachable.
+    QList<qsizetype> pending{found.value()};
+    m_nodes[parent].m_children.erase(found);
+    while (!pending.isEmpty()) {
+        Key& gone = m_nodes[pending.takeLast()];
+        pending.append(gone.m_children.values());
+        gone = Key();
+    }
     return true;
 }
 
 void Hive::setValue(const QString& path, const RegistryValue& value)
 {
-    Key& target = createKey(path);
-    const qsizetype index = target.indexOf(value.name);
-    if (index < 0) {
-        target.values.append(value);
-    } else {
-        // The first spelling of a name stays, as a rewrite must not rename the value.
-        const QString spelling = target.values[index].name;
-        target.values[index] = value;
-        target.values[index].name = spelling;
-    }
+    createKey(path).setValue(value);
 }
 
 bool Hive::deleteValue(const QString& path, const QString& name)
 {
-    auto found = m_keys.find(mapIndex(path));
-    if (found == m_keys.end())
+    const qsizetype node = find(path);
+    return node >= 0 && m_nodes[node].deleteValue(name);
+}
+
+QList<const Hive::Key*> Hive::subkeys(const Key& key) const
+{
+    QList<const Key*> result;
+    result.reserve(key.m_children.size());
+    for (const qsizetype child : key.m_children)
+        result.append(&m_nodes[child]);
+    return result;
+}
+
+bool Hive::sameTree(const Hive& a, qsizetype nodeA, const Hive& b, qsizetype nodeB)
+{
+    const Key& keyA = a.m_nodes[nodeA];
+    const Key& keyB = b.m_nodes[nodeB];
+    if (keyA.m_name != keyB.m_name || keyA.m_values != keyB.m_values
+        || keyA.m_children.size() != keyB.m_children.size())
         return false;
-    const qsizetype index = found->indexOf(name);
-    if (index < 0)
-        return false;
-    found->values.removeAt(index);
+    for (auto childA = keyA.m_children.cbegin(), childB = keyB.m_children.cbegin(); childA != keyA.m_children.cend();
+         ++childA, ++childB) {
+        if (childA.key() != childB.key() || !sameTree(a, childA.value(), b, childB.value()))
+            return false;
+    }
     return true;
 }
 
-QList<const Hive::Key*> Hive::keys() const
+bool operator==(const Hive& a, const Hive& b)
 {
-    QList<const Key*> result;
-    for (const Key& key : m_keys) {
-        if (!key.path.isEmpty() || !key.values.isEmpty())
-            result.append(&key);
-    }
-    return result;
+    return Hive::sameTree(a, RootNode, b, RootNode);
 }

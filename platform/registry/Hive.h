@@ -2,30 +2,54 @@
 
 #include "platform/registry/RegistryValue.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
-#include <QStringList>
+#include <QStringView>
 
 // The keys and values of one root, in memory. Key paths are relative to the root, components
 // separated by one backslash ("SOFTWARE\Vexar"); the empty path is the root itself, which always
 // exists. Key and value names compare without regard to case and keep the spelling they were
 // first given; values keep the order in which they were added.
+//
+// Keys form a tree whose children and values are indexed by their case-folded names, so finding
+// a key costs the length of its path and finding a value one hash look-up: a hive is read and
+// written in time linear in its size. A key stores its own name only, never its full path, so a
+// deep key costs no more than the text that names it.
+//
+// References to keys stay valid until the next key is created or the hive is copied.
 class Hive
 {
 public:
-    struct Key
+    class Key
     {
-        QString path;
-        QList<RegistryValue> values;
-
+    public:
+        // This key's own name (the last component of its path); "" for the root.
+        const QString& name() const { return m_name; }
+        const QList<RegistryValue>& values() const { return m_values; }
         const RegistryValue* value(const QString& name) const;
-        qsizetype indexOf(const QString& name) const;
+        bool hasSubkeys() const { return !m_children.isEmpty(); }
+
+        // Sets the value, replacing one of the same name in its place (keeping that one's
+        // spelling, as a rewrite must not rename the value).
+        void setValue(const RegistryValue& value);
+        bool deleteValue(const QString& name);
+
+    private:
+        friend class Hive;
+
+        QString m_name;
+        QList<RegistryValue> m_values;
+        QHash<QString, qsizetype> m_valueIndex; // folded value name -> position in m_values
+        QMap<QString, qsizetype> m_children; // folded key name -> node; ordered as the file lists them
     };
 
-    bool hasKey(const QString& path) const;
+    Hive();
+
+    bool hasKey(const QString& path) const { return key(path) != nullptr; }
     const Key* key(const QString& path) const;
-    // The key at path, created with any missing ancestors.
+    // The key at path, created with any missing ancestors, which take the spelling of path.
     Key& createKey(const QString& path);
     // Removes the key and all its subkeys; false when it does not exist or is the root.
     bool deleteKey(const QString& path);
@@ -35,20 +59,32 @@ public:
     void setValue(const QString& path, const RegistryValue& value);
     bool deleteValue(const QString& path, const QString& name);
 
-    // Every key but an empty root, parents before their subkeys.
-    QList<const Key*> keys() const;
-    bool isEmpty() const { return keys().isEmpty(); }
+    const Key& root() const { return m_nodes.first(); }
+    // The subkeys of key, in the order a file lists them (by case-folded name).
+    QList<const Key*> subkeys(const Key& key) const;
+
+    bool isEmpty() const { return root().values().isEmpty() && !root().hasSubkeys(); }
+
+    // Same keys (spelled alike), same values in the same order.
+    friend bool operator==(const Hive& a, const Hive& b);
 
     // True when a and b name the same thing under the registry's comparison.
     static bool sameName(const QString& a, const QString& b);
+    static QString foldedName(QStringView name) { return name.toString().toCaseFolded(); }
 
-    // Whether path can name a key: components that are not empty, hold no control character,
-    // are at most 255 characters long and at most 512 deep (the limits of the system registries, and
-    // a bound that keeps a hostile file from costing quadratic time). "" is the root.
-    static bool isValidPath(const QString& path);
+    // Limits of a key path, those of the system registries: components that are not empty, hold
+    // no control character and are at most 255 characters long; at most 512 deep; and at most
+    // 4096 characters in all, which keeps what one key may cost to write bounded.
+    static constexpr qsizetype MaxComponentLength = 255;
+    static constexpr qsizetype MaxDepth = 512;
+    static constexpr qsizetype MaxPathLength = 4096;
+    // Whether path can name a key. "" is the root.
+    static bool isValidPath(QStringView path);
 
 private:
-    static QString mapIndex(const QString& path);
+    qsizetype find(QStringView path) const;
+    static bool sameTree(const Hive& a, qsizetype nodeA, const Hive& b, qsizetype nodeB);
 
-    QMap<QString, Key> m_keys;
+    // The root is node 0; deleted keys leave unreachable, emptied nodes behind.
+    QList<Key> m_nodes;
 };

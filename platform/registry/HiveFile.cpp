@@ -1,13 +1,13 @@
 #include "platform/registry/HiveFile.h"
 
+#include "platform/registry/HiveLock.h"
+#include "platform/registry/HiveNotices.h"
 #include "platform/registry/HiveText.h"
 #include "platform/registry/RegistryErrors.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -18,19 +18,47 @@
 
 namespace {
 
-// Far beyond any real hive; a larger file is junk and is not read into memory.
-constexpr qint64 MaxHiveBytes = 8 * 1024 * 1024;
 // A save holds the lock for milliseconds; waiting this long means the holder is stuck.
 constexpr int LockWaitMs = 10000;
 
-QString systemError()
+QString systemError(int error = errno)
 {
-    return QString::fromLocal8Bit(std::strerror(errno));
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
-RegistryWriteError saveError(const QString& path, const QString& reason)
+HiveFile::Stamp stampOf(const struct stat& info)
 {
-    return RegistryWriteError(QStringLiteral("Cannot save the registry file %1: %2").arg(path, reason));
+    return {true,
+            quint64(info.st_dev),
+            quint64(info.st_ino),
+            qint64(info.st_size),
+            qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec,
+            qint64(info.st_ctim.tv_sec) * 1'000'000'000 + info.st_ctim.tv_nsec};
+}
+
+HiveFile::Stamp stampOf(const QString& path)
+{
+    struct stat info
+    { };
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? stampOf(info) : HiveFile::Stamp();
+}
+
+bool readAll(int fd, qint64 limit, QByteArray& bytes)
+{
+    bytes.resize(limit);
+    qint64 total = 0;
+    while (total < limit) {
+        const ssize_t got = ::read(fd, bytes.data() + total, size_t(limit - total));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        total += got;
+    }
+    bytes.truncate(total);
+    return true;
 }
 
 bool writeAll(int fd, const QByteArray& bytes)
@@ -72,50 +100,111 @@ QString HiveFile::folder()
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1String("/vexar");
 }
 
-Hive HiveFile::load() const
-{
-    return read().hive;
-}
-
 HiveFile::Contents HiveFile::read() const
 {
-    const QFileInfo info(m_path);
-    if (!info.exists())
-        return {Hive(), formatHive(Hive(), m_rootName), false};
-
-    Contents unreadable{Hive(), QByteArray(), true};
-    // A folder, a FIFO or a device in the hive's place is not read: opening a FIFO would hang.
-    if (!info.isFile() || info.size() > MaxHiveBytes)
-        return unreadable;
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
-        return unreadable;
-    const QByteArray bytes = file.read(MaxHiveBytes + 1);
-    if (bytes.size() > MaxHiveBytes || file.error() != QFileDevice::NoError)
-        return unreadable;
-    auto hive = parseHive(bytes, m_rootName);
-    if (!hive)
-        return unreadable;
-    return {std::move(*hive), bytes, false};
+    Contents contents;
+    const auto unreadable = [&](const QString& reason) {
+        HiveNotices::reportSkippedLines(m_path, {{0, reason}});
+        contents.unreadable = true;
+        return std::move(contents);
+    };
+    // Non-blocking, so that a FIFO in the hive's place cannot hang the open.
+    const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return contents;
+        const QString reason = systemError();
+        contents.stamp = stampOf(m_path);
+        return unreadable(QStringLiteral("it cannot be opened: %1").arg(reason));
+    }
+    struct stat info
+    { };
+    QByteArray bytes;
+    bool read = ::fstat(fd, &info) == 0;
+    if (read) {
+        contents.stamp = stampOf(info);
+        read = S_ISREG(info.st_mode) && info.st_size <= MaxHiveBytes && readAll(fd, MaxHiveBytes + 1, bytes);
+    }
+    const int error = errno;
+    ::close(fd);
+    if (!read) {
+        if (!S_ISREG(info.st_mode))
+            return unreadable(QStringLiteral("it is not a plain file"));
+        return unreadable(info.st_size > MaxHiveBytes ? QStringLiteral("it is larger than 8 MiB") : systemError(error));
+    }
+    ParsedHive parsed = parseHive(bytes, m_rootName);
+    HiveNotices::reportSkippedLines(m_path, parsed.skipped);
+    contents.hive = std::move(parsed.hive);
+    contents.unreadable = parsed.unreadable;
+    return contents;
 }
 
 void HiveFile::update(const std::function<void(Hive&)>& change, Flush flush)
 {
-    if (!QDir().mkpath(folder()))
-        throw saveError(m_path, QStringLiteral("the folder %1 cannot be created").arg(folder()));
+    update(read(), change, flush);
+}
 
-    QLockFile lock(m_path + QLatin1String(".lock"));
-    if (!lock.tryLock(LockWaitMs))
-        throw saveError(m_path, QStringLiteral("another program holds its lock"));
+void HiveFile::update(Contents base, const std::function<void(Hive&)>& change, Flush flush)
+{
+    const auto saveError = [this](const QString& reason) {
+        return RegistryWriteError(
+            QStringLiteral("Cannot save %1 in the folder %2: %3").arg(QFileInfo(m_path).fileName(), folder(), reason));
+    };
+    // Whether the change alters the hive, and so what to write.
+    const auto apply = [&](Contents& contents) -> std::optional<QByteArray> {
+        const QByteArray before = formatHive(contents.hive, m_rootName);
+        change(contents.hive);
+        QByteArray after = formatHive(contents.hive, m_rootName);
+        if (after == before)
+            return std::nullopt;
+        // What the reader would refuse is never written.
+        if (after.size() > MaxHiveBytes)
+            throw saveError(QStringLiteral("the settings would be larger than 8 MiB"));
+        return after;
+    };
 
-    Contents contents = read();
-    change(contents.hive);
-    const QByteArray bytes = formatHive(contents.hive, m_rootName);
-    if (!contents.corrupt && bytes == contents.bytes)
+    std::optional<QByteArray> bytes = apply(base);
+    if (!bytes)
         return;
-    if (contents.corrupt)
+    try {
+        ensureFolder();
+    } catch (const RegistryWriteError& error) {
+        throw saveError(error.message());
+    }
+    const HiveLock lock(m_path + QLatin1String(".lock"), LockWaitMs);
+    if (const std::optional<QString> failure = lock.failure())
+        throw saveError(*failure);
+    if (stampOf(m_path) != base.stamp) {
+        // Another program saved since our read: its changes are kept, ours go on top.
+        base = read();
+        bytes = apply(base);
+        if (!bytes)
+            return;
+    }
+    if (base.unreadable)
         keepCorruptCopy();
-    writeAtomically(bytes, flush);
+    try {
+        writeAtomically(*bytes, flush);
+    } catch (const RegistryWriteError& error) {
+        throw saveError(error.message());
+    }
+}
+
+void HiveFile::ensureFolder() const
+{
+    const QString path = folder();
+    const QFileInfo info(path);
+    if (info.exists() && !info.isDir())
+        throw RegistryWriteError(QStringLiteral("%1 is not a folder").arg(path));
+    // Each missing level in turn, so that the system's reason for a failure is known.
+    const QStringList parts = path.split(QLatin1Char('/'));
+    QString partial;
+    for (const QString& part : parts) {
+        partial += part;
+        if (!part.isEmpty() && ::mkdir(QFile::encodeName(partial).constData(), 0777) != 0 && errno != EEXIST)
+            throw RegistryWriteError(systemError());
+        partial += QLatin1Char('/');
+    }
 }
 
 void HiveFile::keepCorruptCopy() const
@@ -132,7 +221,8 @@ void HiveFile::keepCorruptCopy() const
         return;
     if (QFile::copy(m_path, copy))
         return;
-    throw saveError(m_path, QStringLiteral("it is unreadable and a copy of it cannot be kept as %1").arg(copy));
+    throw RegistryWriteError(
+        QStringLiteral("%1 cannot be read and a copy of it cannot be kept as %2").arg(m_path, copy));
 }
 
 void HiveFile::writeAtomically(const QByteArray& bytes, Flush flush) const
@@ -142,7 +232,7 @@ void HiveFile::writeAtomically(const QByteArray& bytes, Flush flush) const
     const QByteArray temporaryName = QFile::encodeName(temporary);
     const int fd = ::open(temporaryName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
-        throw saveError(m_path, systemError());
+        throw RegistryWriteError(systemError());
 
     // Keep the permissions the user gave the hive, but never copy a mode that would make the
     // new file unreadable to us.
@@ -163,7 +253,7 @@ void HiveFile::writeAtomically(const QByteArray& bytes, Flush flush) const
     }
     if (!written) {
         ::unlink(temporaryName.constData());
-        throw saveError(m_path, reason);
+        throw RegistryWriteError(reason);
     }
     if (flush == Flush::Durable)
         syncFolder(folder());

@@ -35,8 +35,10 @@ QString Registry::currentPath() const
 
 Hive& Registry::view() const
 {
-    if (!m_view)
-        m_view = HiveFile(m_root).load();
+    if (!m_view) {
+        m_loaded = HiveFile(m_root).read();
+        m_view = m_loaded->hive;
+    }
     return *m_view;
 }
 
@@ -98,7 +100,7 @@ QStringList Registry::valueNames() const
 {
     QStringList names;
     if (const Hive::Key* key = openKeyData()) {
-        for (const RegistryValue& value : key->values)
+        for (const RegistryValue& value : key->values())
             names.append(value.name);
     }
     return names;
@@ -190,13 +192,19 @@ void Registry::closeKey()
 {
     m_openPath.reset();
     m_readOnly = false;
-    if (m_changes.isEmpty()) {
-        m_view.reset();
-        return;
-    }
     const HiveChanges changes = m_changes;
+    std::optional<HiveFile::Contents> loaded = std::move(m_loaded);
     m_changes.clear();
+    m_loaded.reset();
     m_view.reset();
-    HiveFile(m_root).update([&changes](Hive& hive) { changes.applyTo(hive); },
-                            m_lazyWrite ? HiveFile::Flush::Lazy : HiveFile::Flush::Durable);
+    if (changes.isEmpty())
+        return;
+    // The hive this object read is the base of the save; it is read again only if another
+    // program has replaced the file since.
+    const auto apply = [&changes](Hive& hive) { changes.applyTo(hive); };
+    const auto flush = m_lazyWrite ? HiveFile::Flush::Lazy : HiveFile::Flush::Durable;
+    if (loaded)
+        HiveFile(m_root).update(std::move(*loaded), apply, flush);
+    else
+        HiveFile(m_root).update(apply, flush);
 }

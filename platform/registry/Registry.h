@@ -2,6 +2,7 @@
 
 #include "platform/registry/Hive.h"
 #include "platform/registry/HiveChanges.h"
+#include "platform/registry/HiveFile.h"
 #include "platform/registry/RootKey.h"
 
 #include <QString>
@@ -16,8 +17,8 @@
 // key, or to the root when none is open. The object reads its root's hive when first used and
 // keeps that view until the key is closed; its own changes show in the view at once but reach
 // the disk only when the key is closed (closeKey, setRootKey, destruction), all of them in one
-// atomic save. So a program
-// that dies between deleting a key and writing its new values leaves the old key on disk.
+// atomic save. So a program that dies between deleting a key and writing its new values leaves
+// the old key on disk. Changes that leave the hive as it was write nothing.
 class Registry
 {
 public:
@@ -74,6 +75,8 @@ private:
 
     RootKey m_root;
     bool m_lazyWrite = true;
+    // The hive as read from disk, and the view: that hive with this object's changes.
+    mutable std::optional<HiveFile::Contents> m_loaded;
     mutable std::optional<Hive> m_view;
     HiveChanges m_changes;
     std::optional<QString> m_openPath;

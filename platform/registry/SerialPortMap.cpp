@@ -47,7 +47,7 @@ public:
     // Whether number is remembered for a device other than identity.
     bool heldByAnother(int number, const QString& identity) const
     {
-        for (const RegistryValue& entry : m_hive.key(NumbersKey)->values) {
+        for (const RegistryValue& entry : m_hive.key(NumbersKey)->values()) {
             if (entry.type == RegistryValue::Type::Dword && static_cast<qint32>(entry.dword) == number
                 && !Hive::sameName(entry.name, identity))
                 return true;
@@ -58,11 +58,11 @@ public:
     int lowestFreeNumber() const
     {
         QSet<int> taken;
-        for (const RegistryValue& entry : m_hive.key(PortsKey)->values) {
+        for (const RegistryValue& entry : m_hive.key(PortsKey)->values()) {
             if (entry.type == RegistryValue::Type::String)
                 taken.insert(comNumber(entry.text));
         }
-        for (const RegistryValue& entry : m_hive.key(NumbersKey)->values) {
+        for (const RegistryValue& entry : m_hive.key(NumbersKey)->values()) {
             if (entry.type == RegistryValue::Type::Dword)
                 taken.insert(static_cast<qint32>(entry.dword));
         }
@@ -86,7 +86,7 @@ public:
     void dropVanishedEntries()
     {
         QStringList vanished;
-        for (const RegistryValue& entry : m_hive.key(PortsKey)->values) {
+        for (const RegistryValue& entry : m_hive.key(PortsKey)->values()) {
             if (!QFileInfo::exists(entry.name))
                 vanished.append(entry.name);
         }
@@ -166,7 +166,7 @@ QString devicePath(int comNumber)
     const Hive::Key* ports = hive.key(PortsKey);
     if (!ports)
         return QString();
-    for (const RegistryValue& entry : ports->values) {
+    for (const RegistryValue& entry : ports->values()) {
         if (entry.type == RegistryValue::Type::String && SerialPortMap::comNumber(entry.text) == comNumber)
             return entry.name;
     }

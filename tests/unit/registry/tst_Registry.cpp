@@ -229,10 +229,6 @@ void tst_Registry::savedFileText()
     }
     const QByteArray expected = "REGEDIT4\n"
                                 "\n"
-                                "[HKEY_LOCAL_MACHINE\\HARDWARE]\n"
-                                "\n"
-                                "[HKEY_LOCAL_MACHINE\\HARDWARE\\DEVICEMAP]\n"
-                                "\n"
                                 "[HKEY_LOCAL_MACHINE\\HARDWARE\\DEVICEMAP\\SERIALCOMM]\n"
                                 "\"/dev/ttyUSB0\"=\"COM3\"\n"
                                 "\"quoted \\\"name\\\"\"=\"back\\\\slash\"\n"
@@ -277,15 +273,15 @@ void tst_Registry::rebuildingAKeyIsOneSave()
 
     registry.closeKey();
     const auto saved = parseHive(ScratchConfig::readHive(RootKey::CurrentUser), "HKEY_CURRENT_USER");
-    QVERIFY(saved);
-    const Hive::Key* key = saved->key(Settings.mid(1));
+    QVERIFY(saved.skipped.isEmpty());
+    const Hive::Key* key = saved.hive.key(Settings.mid(1));
     QVERIFY(key);
     QStringList savedNames;
-    for (const RegistryValue& value : key->values)
+    for (const RegistryValue& value : key->values())
         savedNames.append(value.name);
     QCOMPARE(savedNames, names);
-    QVERIFY(!saved->hasKey(Settings.mid(1) + "\\Memories"));
-    QVERIFY(saved->hasKey("SOFTWARE\\Other"));
+    QVERIFY(!saved.hive.hasKey(Settings.mid(1) + "\\Memories"));
+    QVERIFY(saved.hive.hasKey("SOFTWARE\\Other"));
 }
 
 void tst_Registry::twoObjectsChangingDifferentKeysBothSurvive()
