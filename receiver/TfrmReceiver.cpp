@@ -115,6 +115,7 @@ void TfrmReceiver::connectHandlers()
     connect(btnSmall, &QAbstractButton::clicked, this, guardedSlot(this, &TfrmReceiver::btnSmallClick));
     connect(btnLarge, &QAbstractButton::clicked, this, guardedSlot(this, &TfrmReceiver::btnlargeClick));
     connect(mnuAbout, &QAction::triggered, this, guardedSlot(this, &TfrmReceiver::mnuAboutClick));
+    connect(mnuMonitor, &QAction::triggered, this, guardedSlot(this, &TfrmReceiver::mnuMonitorClick));
 
     // The operator's choice or edit only: a selection made by the program is no change event.
     connect(comboPort, &QComboBox::activated, this, guardedSlot(this, &TfrmReceiver::comboPortChange));
