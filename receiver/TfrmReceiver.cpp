@@ -1,6 +1,7 @@
 #include "receiver/TfrmReceiver.h"
 
 #include "link/ReceiverLink.h"
+#include "monitor/TfrmMonitor.h"
 #include "platform/application/FontSubstitutes.h"
 #include "platform/application/Guard.h"
 #include "platform/application/MessageBoxes.h"
@@ -162,5 +163,8 @@ void TfrmReceiver::changeEvent(QEvent* event)
 void TfrmReceiver::closeEvent(QCloseEvent* event)
 {
     runGuarded([this] { FormClose(); });
+    // The monitor is a window of its own: left open it would keep the program running.
+    if (m_monitor)
+        m_monitor->close();
     event->accept();
 }

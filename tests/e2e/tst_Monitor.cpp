@@ -7,9 +7,11 @@
 #include "link/ReceiverLink.h"
 #include "monitor/TfrmMonitor.h"
 #include "monitor/TrafficModel.h"
+#include "platform/application/Errors.h"
 #include "platform/widgets/ArrowPair.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPushButton>
@@ -238,7 +240,10 @@ void TestMonitor::capAfterFlood()
     for (qsizetype at = 0; at < stream.size(); at += 97)
         emit link->bytesReceived(stream.mid(at, 97), ReceiverLink::monotonicNs());
     const QString newest = QStringLiteral("frequency broadcast %1 MHz").arg(QStringLiteral("146.029.9"));
-    QTRY_COMPARE_WITH_TIMEOUT(rig.model->row(rig.model->rowCount() - 1).meaning, newest, 10000);
+    const auto newestRow = [&] {
+        return rig.model->rowCount() > 0 ? rig.model->row(rig.model->rowCount() - 1).meaning : QString();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(newestRow(), newest, 10000);
     QCOMPARE(rig.model->rowCount(), 10'000);
     QCOMPARE(rig.model->row(0).meaning, "frequency broadcast 145.030.0 MHz");
     QCOMPARE(rig.scrollBar()->value(), rig.scrollBar()->maximum());

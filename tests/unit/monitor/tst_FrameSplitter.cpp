@@ -116,7 +116,9 @@ void TestFrameSplitter::resetForgetsWhatWasHeld()
     splitter.feed(QByteArray::fromHex("55FEFE0108"), 1);
     splitter.reset();
     QVERIFY(!splitter.holdsBytes());
-    QCOMPARE(texts(splitter.feed(QByteArray::fromHex("0300005046 01FD"), 2)), QStringList{"noise 03 00 00 50 46 01"});
+    // The rest of that frame is no frame on its own.
+    QVERIFY(splitter.feed(QByteArray::fromHex("0300005046 01FD"), 2).isEmpty());
+    QCOMPARE(texts(splitter.flush()), QStringList{"noise 03 00 00 50 46 01 FD"});
 }
 
 QTEST_GUILESS_MAIN(TestFrameSplitter)
