@@ -33,6 +33,10 @@ const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")
                                     QStringLiteral("Show this help and exit."));
 const QCommandLineOption versionOption({QStringLiteral("v"), QStringLiteral("version")},
                                        QStringLiteral("Show the version and exit."));
+const QCommandLineOption civLogOption(QStringLiteral("civ-log"),
+                                      QStringLiteral("Append every CI-V frame sent and received to FILE, one "
+                                                     "tab-separated line each."),
+                                      QStringLiteral("FILE"));
 
 } // namespace
 
@@ -55,6 +59,8 @@ CommandLine::CommandLine(const QStringList& arguments)
         answer(parser.helpText().replace(QStringLiteral("<executable_name>"), m_programName));
     } else if (parser.isSet(versionOption)) {
         answer(QStringLiteral("vexar %1\n").arg(QStringLiteral(VEXAR_VERSION)));
+    } else {
+        m_civLogPath = parser.value(civLogOption);
     }
 }
 
@@ -62,6 +68,7 @@ void CommandLine::addOptions(QCommandLineParser& parser)
 {
     parser.addOption(helpOption);
     parser.addOption(versionOption);
+    parser.addOption(civLogOption);
     for (const QtOption& qtOption : qtOptions) {
         QCommandLineOption option(QString::fromLatin1(qtOption.name));
         if (qtOption.takesValue)

@@ -24,6 +24,9 @@ public:
     bool startsProgram() const { return m_exitStatus < 0; }
     int finish() const;
 
+    // --civ-log FILE: where every CI-V frame is appended; empty when not asked for.
+    QString civLogPath() const { return m_civLogPath; }
+
 private:
     static void addOptions(QCommandLineParser& parser);
     void answer(const QString& text);
@@ -32,5 +35,6 @@ private:
     QString m_programName;
     QString m_output;
     QString m_error;
+    QString m_civLogPath;
     int m_exitStatus = -1;
 };

@@ -1,9 +1,14 @@
 #include "app/CommandLine.h"
+#include "monitor/TrafficLog.h"
+#include "platform/application/Errors.h"
 #include "platform/application/Guard.h"
 #include "platform/registry/SerialPortMap.h"
 #include "receiver/TfrmReceiver.h"
 
 #include <QApplication>
+
+#include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -37,6 +42,16 @@ int main(int argc, char* argv[])
     runGuarded([] { SerialPortMap::refresh(); });
 
     TfrmReceiver frmReceiver;
+    std::unique_ptr<TrafficLog> civLog;
+    if (!commandLine.civLogPath().isEmpty()) {
+        try {
+            civLog = std::make_unique<TrafficLog>(frmReceiver.Link(), commandLine.civLogPath());
+        } catch (const Error& error) {
+            // Asked for a log and unable to keep it: say so rather than run without it.
+            std::fprintf(stderr, "vexar: %s\n", qPrintable(error.message()));
+            return 1;
+        }
+    }
     frmReceiver.show();
     return application.exec();
 }

@@ -3,6 +3,7 @@
 
 #include "bench/BenchError.h"
 #include "bench/HiveScenario.h"
+#include "bench/MonitorScenarios.h"
 #include "bench/ProgramLaunch.h"
 #include "bench/Results.h"
 #include "bench/RigctlSession.h"
@@ -79,7 +80,7 @@ auto repeated(int runs, Measure measure)
     return samples;
 }
 
-Results measureEverything(int runs, int idleSeconds)
+Results measureEverything(int runs, int idleSeconds, int floodSeconds)
 {
     Results results;
     results.when = QDateTime::currentDateTime().toString(Qt::ISODate);
@@ -98,6 +99,12 @@ Results measureEverything(int runs, int idleSeconds)
             results.comparisons.append({baud, comparison.oursMs, comparison.rigctlMs});
         }
     }
+
+    progress(QStringLiteral("tuning steps with the CI-V monitor closed and open"));
+    results.watchedRoundTrips = roundTripsWithMonitor(2 * runs);
+    progress(QStringLiteral("a %1 s broadcast flood with the CI-V monitor open").arg(floodSeconds));
+    results.floodSeconds = floodSeconds;
+    results.flood = broadcastFloodWithMonitor(floodSeconds);
 
     progress(QStringLiteral("failed searches"));
     for (const CpuUse& use : repeated(runs, [] { return failedSearch(); })) {
@@ -163,12 +170,16 @@ int main(int argc, char* argv[])
     const QCommandLineOption idle(QStringLiteral("idle-seconds"),
                                   QStringLiteral("Length of a connected idle run (default 10)."), QStringLiteral("S"),
                                   QStringLiteral("10"));
-    parser.addOptions({output, runs, idle});
+    const QCommandLineOption flood(QStringLiteral("flood-seconds"),
+                                   QStringLiteral("Length of the broadcast flood with the monitor open (default 60)."),
+                                   QStringLiteral("S"), QStringLiteral("60"));
+    parser.addOptions({output, runs, idle, flood});
     parser.process(application);
 
     try {
         const QString table =
-            formatResults(measureEverything(qMax(1, parser.value(runs).toInt()), qMax(1, parser.value(idle).toInt())));
+            formatResults(measureEverything(qMax(1, parser.value(runs).toInt()), qMax(1, parser.value(idle).toInt()),
+                                            qMax(1, parser.value(flood).toInt())));
         std::fputs(qPrintable(table), stdout);
         if (parser.isSet(output)) {
             QFile file(parser.value(output));

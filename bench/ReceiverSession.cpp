@@ -2,10 +2,13 @@
 
 #include "bench/BenchError.h"
 #include "bench/EventLoop.h"
+#include "monitor/TfrmMonitor.h"
+#include "monitor/TrafficModel.h"
 #include "platform/widgets/ArrowPair.h"
 #include "receiver/TfrmReceiver.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QComboBox>
 #include <QElapsedTimer>
 
@@ -59,4 +62,19 @@ double ReceiverSession::step(const char* pair, bool up, qint64 stepHz, int timeo
     if (!runEventLoopUntil([&] { return frequency() == target; }, timeoutMs))
         throw BenchError(QStringLiteral("the frequency did not reach %1 Hz").arg(target));
     return double(clock.nsecsElapsed()) / 1e6;
+}
+
+void ReceiverSession::openMonitor()
+{
+    auto* item = m_window->findChild<QAction*>(QStringLiteral("mnuMonitor"));
+    if (!item)
+        throw BenchError(QStringLiteral("the window has no monitor item"));
+    item->trigger();
+    runEventLoop(200);
+}
+
+int ReceiverSession::monitorRows() const
+{
+    const auto* monitor = m_window->findChild<TfrmMonitor*>(QStringLiteral("frmMonitor"));
+    return monitor ? monitor->model()->rowCount() : 0;
 }

@@ -25,6 +25,10 @@ public:
     // window's frequency has moved by stepHz; throws BenchError when it does not within timeoutMs.
     double step(const char* pair, bool up, qint64 stepHz, int timeoutMs);
 
+    // Opens the CI-V monitor from the menu; the number of rows it shows.
+    void openMonitor();
+    int monitorRows() const;
+
 private:
     std::unique_ptr<TfrmReceiver> m_window;
 };

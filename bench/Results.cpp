@@ -77,6 +77,30 @@ QString formatResults(const Results& r)
         row({QStringLiteral("%1 connected idle seconds").arg(r.idleSeconds), QString::number(r.idleCpuMs.size()),
              number(idleWall, 0), number(idleCpu), QStringLiteral("%1 %").arg(number(100 * idleCpu / idleWall, 2))});
 
+    text += QStringLiteral("\n## CI-V monitor\n\n");
+    const double closed = median(r.watchedRoundTrips.closedMs);
+    const double open = median(r.watchedRoundTrips.openMs);
+    text += row({QStringLiteral("what"), QStringLiteral("runs"), QStringLiteral("figure")});
+    text += row({QStringLiteral("---"), QStringLiteral("---:"), QStringLiteral("---:")});
+    text += row({QStringLiteral("tuning step at 9600 baud, monitor closed (ms)"),
+                 QString::number(r.watchedRoundTrips.closedMs.size()), number(closed)});
+    text += row({QStringLiteral("tuning step at 9600 baud, monitor open (ms)"),
+                 QString::number(r.watchedRoundTrips.openMs.size()), number(open)});
+    text += row({QStringLiteral("ratio open / closed"), QString(), number(open / closed, 3)});
+    const BroadcastFlood& flood = r.flood;
+    text += row({QStringLiteral("%1 s broadcast flood, monitor open: CPU (ms)").arg(r.floodSeconds),
+                 QStringLiteral("1"), number(flood.cpuMs)});
+    text += row({QStringLiteral("CPU / wall"), QString(),
+                 QStringLiteral("%1 %").arg(number(100 * flood.cpuMs / flood.wallMs, 2))});
+    text += row({QStringLiteral("broadcasts shown (rows a second)"), QString(),
+                 QStringLiteral("%1 (%2/s)").arg(flood.rows).arg(number(flood.rows * 1000.0 / flood.wallMs))});
+    text += row({QStringLiteral("resident memory after a tenth, at the end (MiB)"), QString(),
+                 QStringLiteral("%1, %2").arg(number(flood.rssEarlyMiB), number(flood.rssEndMiB))});
+    text += QStringLiteral("\nThe flood turns the virtual receiver's dial faster than the line can carry its "
+                           "broadcasts (%1 tunes asked for), so the line stays full for the whole run. The CPU is "
+                           "the whole program's: window, link and monitor.\n")
+                .arg(flood.tunes);
+
     text += QStringLiteral("\n## The vexar program: start and memory\n\n");
     text += row(
         {QStringLiteral("runs"), QStringLiteral("start to window shown (ms)"), QStringLiteral("peak memory (MiB)")});

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bench/MonitorScenarios.h"
+
 #include <QList>
 #include <QString>
 
@@ -29,6 +31,9 @@ struct Results
     QList<double> failedSearchCpuMs;
     int idleSeconds = 0;
     QList<double> idleCpuMs;
+    WatchedRoundTrips watchedRoundTrips;
+    int floodSeconds = 0;
+    BroadcastFlood flood;
     QList<double> shownMs;
     QList<double> peakRssMiB;
     qint64 hiveBytes = 0;

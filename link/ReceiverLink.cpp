@@ -46,7 +46,10 @@ ReceiverLink::ReceiverLink(QObject* parent)
     tmrTimeOut->setTimerType(Qt::PreciseTimer);
     connect(tmrTimeOut, &QTimer::timeout, this, &ReceiverLink::replyTimedOut);
 
-    connect(pdComPort, &ComPort::opened, this, &ReceiverLink::opened);
+    connect(pdComPort, &ComPort::opened, this, [this] {
+        m_openedAtNs = monotonicNs();
+        emit opened();
+    });
     connect(pdComPort, &ComPort::closed, this, [this] {
         tmrTimeOut->stop();
         emit closed();
@@ -203,6 +206,11 @@ qint64 ReceiverLink::monotonicNs()
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+qint64 ReceiverLink::openedAtNs() const
+{
+    return m_openedAtNs;
 }
 
 void ReceiverLink::send(const QByteArray& frame)

@@ -77,6 +77,8 @@ public:
 
     // Nanoseconds on the monotonic clock, the time base of frameSent and bytesReceived.
     static qint64 monotonicNs();
+    // When the port last opened, on that clock; 0 before the first opening.
+    qint64 openedAtNs() const;
 
 signals:
     void opened();
@@ -110,6 +112,7 @@ private:
     QTimer* tmrTimeOut = nullptr;
 
     quint8 m_radioAddress = CivFrame::ReceiverAddress;
+    qint64 m_openedAtNs = 0;
     std::optional<qint64> m_frequency;
     std::optional<TReceiverMode> m_mode;
 };

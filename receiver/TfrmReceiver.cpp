@@ -1,6 +1,7 @@
 #include "receiver/TfrmReceiver.h"
 
 #include "link/ReceiverLink.h"
+#include "monitor/TfrmMonitor.h"
 #include "platform/application/FontSubstitutes.h"
 #include "platform/application/Guard.h"
 #include "platform/application/MessageBoxes.h"
@@ -115,6 +116,7 @@ void TfrmReceiver::connectHandlers()
     connect(btnSmall, &QAbstractButton::clicked, this, guardedSlot(this, &TfrmReceiver::btnSmallClick));
     connect(btnLarge, &QAbstractButton::clicked, this, guardedSlot(this, &TfrmReceiver::btnlargeClick));
     connect(mnuAbout, &QAction::triggered, this, guardedSlot(this, &TfrmReceiver::mnuAboutClick));
+    connect(mnuMonitor, &QAction::triggered, this, guardedSlot(this, &TfrmReceiver::mnuMonitorClick));
 
     // The operator's choice or edit only: a selection made by the program is no change event.
     connect(comboPort, &QComboBox::activated, this, guardedSlot(this, &TfrmReceiver::comboPortChange));
@@ -165,5 +167,8 @@ void TfrmReceiver::changeEvent(QEvent* event)
 void TfrmReceiver::closeEvent(QCloseEvent* event)
 {
     runGuarded([this] { FormClose(); });
+    // The monitor is a window of its own: left open it would keep the program running.
+    if (m_monitor)
+        m_monitor->close();
     event->accept();
 }

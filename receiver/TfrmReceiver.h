@@ -13,6 +13,7 @@
 class ReceiverLink;
 class Registry;
 class StatusLightController;
+class TfrmMonitor;
 class QTimer;
 
 // The receiver window: the one record of the program's state, and the handlers that drive the
@@ -131,6 +132,9 @@ private:
     // About box.
     void mnuAboutClick();
 
+    // CI-V traffic monitor.
+    void mnuMonitorClick();
+
     // Settings and ports.
     void FormCreate();
     void FormClose();
@@ -166,6 +170,8 @@ private:
     ReceiverLink* link = nullptr;
     StatusLightController* ledPort = nullptr;
     QTimer* tmrRefresh = nullptr;
+    // Made at its first opening and kept, with its rows, while this window lives.
+    TfrmMonitor* m_monitor = nullptr;
 
     // The property values last announced by the change signals.
     struct PublishedValues

@@ -38,6 +38,7 @@ private slots:
     void refusesWhatItDoesNotKnow_data();
     void refusesWhatItDoesNotKnow();
     void startsTheWindowWithoutOptions();
+    void civLogThatCannotBeOpenedStopsTheStart();
 };
 
 void tst_CommandLine::answersWithoutStarting_data()
@@ -65,7 +66,7 @@ void tst_CommandLine::answersWithoutStarting()
     QVERIFY2(outcome.out.startsWith(expectedOut), outcome.out.constData());
     QCOMPARE(outcome.err, QByteArray());
     if (arguments.contains(QStringLiteral("-h")) || arguments.contains(QStringLiteral("--help"))) {
-        for (const char* option : {"-h, --help", "-v, --version"})
+        for (const char* option : {"-h, --help", "-v, --version", "--civ-log <FILE>"})
             QVERIFY2(outcome.out.contains(option), option);
         QVERIFY2(!outcome.out.contains("platform"), "Qt's options are accepted, not advertised");
     }
@@ -80,6 +81,7 @@ void tst_CommandLine::refusesWhatItDoesNotKnow_data()
     QTest::newRow("unknown short option") << QStringList{QStringLiteral("-x")} << QByteArray("'x'");
     QTest::newRow("argument where none is taken") << QStringList{QStringLiteral("COM3")} << QByteArray("COM3");
     QTest::newRow("value missing") << QStringList{QStringLiteral("-platform")} << QByteArray("platform");
+    QTest::newRow("log file missing") << QStringList{QStringLiteral("--civ-log")} << QByteArray("civ-log");
     QTest::newRow("value given to a switch") << QStringList{QStringLiteral("--version=1")} << QByteArray("version");
     QTest::newRow("help beside a mistake")
         << QStringList{QStringLiteral("--help"), QStringLiteral("--bogus")} << QByteArray("bogus");
@@ -111,6 +113,18 @@ void tst_CommandLine::startsTheWindowWithoutOptions()
     QVERIFY2(!program.waitForFinished(3000), program.readAllStandardError().constData());
     program.kill();
     program.waitForFinished();
+}
+
+// Asked for a log it cannot write, the program says why and does not start without it.
+void tst_CommandLine::civLogThatCannotBeOpenedStopsTheStart()
+{
+    const QString path = QStringLiteral("/nonexistent-folder/civ.log");
+    QProcess program;
+    program.start(QStringLiteral(VEXAR_EXECUTABLE), {QStringLiteral("--civ-log"), path});
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.exitCode(), 1);
+    const QByteArray err = program.readAllStandardError();
+    QVERIFY2(err.contains("vexar: The CI-V log /nonexistent-folder/civ.log cannot be opened"), err.constData());
 }
 
 QTEST_GUILESS_MAIN(tst_CommandLine)

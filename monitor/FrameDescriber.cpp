@@ -1,0 +1,147 @@
+#include "monitor/FrameDescriber.h"
+
+#include "link/CivFrame.h"
+#include "monitor/TrafficRow.h"
+
+namespace {
+
+using namespace CivFrame;
+
+constexpr quint8 Acknowledged = 0xFB;
+constexpr quint8 Refused = 0xFA;
+
+QString hexByte(quint8 byte)
+{
+    return QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper();
+}
+
+QString modeName(TReceiverMode mode)
+{
+    switch (mode) {
+    case rmAM:
+        return QStringLiteral("AM");
+    case rmFMW:
+        return QStringLiteral("FM wide");
+    case rmFMN:
+        return QStringLiteral("FM narrow");
+    case rmSSB:
+        return QStringLiteral("SSB");
+    case rmCW:
+        return QStringLiteral("CW");
+    case rmLSB:
+        return QStringLiteral("LSB");
+    case rmUSB:
+        return QStringLiteral("USB");
+    case rmPowerOff:
+        break;
+    }
+    return QStringLiteral("power off");
+}
+
+// ", data 05 01" for a frame whose data is shown because it could not be read.
+QString dataSuffix(QByteArrayView data)
+{
+    return data.isEmpty() ? QString() : QStringLiteral(", data ") + hexText(data);
+}
+
+QString withFrequency(const QString& what, QByteArrayView data)
+{
+    const auto hertz = decodeFrequency(data);
+    if (data.size() < 2 || !hertz)
+        return what + QStringLiteral(" without a frequency") + dataSuffix(data);
+    return what + QLatin1Char(' ') + megahertzText(*hertz);
+}
+
+QString withMode(const QString& what, QByteArrayView data)
+{
+    const auto mode = decodeMode(data);
+    if (!mode)
+        return what + QStringLiteral(" of an unknown mode") + dataSuffix(data);
+    return what + QLatin1Char(' ') + modeName(*mode);
+}
+
+QString otherCommand(quint8 command, quint8 from, quint8 to, QByteArrayView data)
+{
+    return QStringLiteral("command %1 from %2 to %3").arg(hexByte(command), hexByte(from), hexByte(to))
+        + dataSuffix(data);
+}
+
+// A request to a radio at another address than the receiver's says so.
+QString toRadio(const QString& what, quint8 to)
+{
+    return to == ReceiverAddress ? what : what + QStringLiteral(" to ") + hexByte(to);
+}
+
+QString fromController(quint8 to, quint8 command, QByteArrayView data)
+{
+    switch (command) {
+    case ReadFrequency:
+        return toRadio(QStringLiteral("read-frequency request"), to);
+    case ReadMode:
+        return toRadio(QStringLiteral("read-mode request"), to);
+    case SetFrequency:
+        return toRadio(withFrequency(QStringLiteral("set frequency"), data), to);
+    case SetMode:
+        return toRadio(withMode(QStringLiteral("set mode"), data), to);
+    default:
+        return otherCommand(command, ControllerAddress, to, data);
+    }
+}
+
+QString fromRadio(quint8 to, quint8 from, quint8 command, QByteArrayView data)
+{
+    const bool broadcast = to == BroadcastAddress;
+    if (broadcast && command == FrequencyBroadcast)
+        return withFrequency(QStringLiteral("frequency broadcast"), data);
+    if (broadcast && command == ModeBroadcast)
+        return withMode(QStringLiteral("mode broadcast"), data);
+    if (!broadcast && command == ReadFrequency)
+        return withFrequency(QStringLiteral("frequency reply"), data);
+    if (!broadcast && command == ReadMode)
+        return withMode(QStringLiteral("mode reply"), data);
+    if (command == Acknowledged && data.isEmpty())
+        return QStringLiteral("done (FB)");
+    if (command == Refused && data.isEmpty())
+        return QStringLiteral("refused (FA)");
+    return otherCommand(command, from, to, data);
+}
+
+} // namespace
+
+QString describeFrame(QByteArrayView frame)
+{
+    if (frame.size() < 6 || frame[0] != Preamble || frame[1] != Preamble || frame.back() != EndOfFrame)
+        return QStringLiteral("not a frame");
+    const auto to = quint8(frame[2]);
+    const auto from = quint8(frame[3]);
+    const auto command = quint8(frame[4]);
+    const QByteArrayView data = frame.sliced(5, frame.size() - 6);
+    return from == ControllerAddress ? fromController(to, command, data) : fromRadio(to, from, command, data);
+}
+
+QString describeEcho(QByteArrayView frame)
+{
+    return QStringLiteral("echo of our ") + describeFrame(frame);
+}
+
+QString describeNoise(QByteArrayView bytes)
+{
+    return bytes.size() == 1 ? QStringLiteral("noise, 1 byte that forms no frame")
+                             : QStringLiteral("noise, %1 bytes that form no frame").arg(bytes.size());
+}
+
+QString describeCollision(QByteArrayView bytes)
+{
+    const qsizetype before = bytes.indexOf(Collision);
+    if (before <= 0)
+        return QStringLiteral("collision (FC)");
+    return QStringLiteral("collision (FC) after %1 bytes of a frame").arg(before);
+}
+
+QString megahertzText(qint64 hertz)
+{
+    return QStringLiteral("%1.%2.%3 MHz")
+        .arg(hertz / 1'000'000)
+        .arg((hertz / 1'000) % 1'000, 3, 10, QLatin1Char('0'))
+        .arg((hertz / 100) % 10);
+}

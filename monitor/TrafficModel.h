@@ -1,0 +1,42 @@
+#pragma once
+
+#include "monitor/TrafficRow.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+
+#include <deque>
+
+// The monitor's rows, newest last, bounded: beyond its capacity the oldest rows go.
+class TrafficModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    enum Column {
+        TimeColumn,
+        DirectionColumn,
+        BytesColumn,
+        MeaningColumn,
+        ColumnCount,
+    };
+    // The row's TrafficRow::Kind, as an int.
+    static constexpr int KindRole = Qt::UserRole;
+    static constexpr qsizetype DefaultCapacity = 10'000;
+
+    explicit TrafficModel(QObject* parent = nullptr, qsizetype capacity = DefaultCapacity);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    // Adds rows at the end in one step, so a burst costs the view one update.
+    void append(const QList<TrafficRow>& rows);
+    void clear();
+    const TrafficRow& row(int index) const;
+    qsizetype capacity() const;
+
+private:
+    std::deque<TrafficRow> m_rows;
+    qsizetype m_capacity;
+};

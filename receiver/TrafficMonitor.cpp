@@ -1,0 +1,13 @@
+#include "receiver/TfrmReceiver.h"
+
+#include "monitor/TfrmMonitor.h"
+
+void TfrmReceiver::mnuMonitorClick()
+{
+    // One monitor beside the window, not modal: choosing the item again brings it to the front.
+    if (!m_monitor)
+        m_monitor = new TfrmMonitor(link, this);
+    m_monitor->show();
+    m_monitor->raise();
+    m_monitor->activateWindow();
+}
