@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <stdexcept>
 
 namespace {
 
@@ -55,6 +56,12 @@ CommandLine::CommandLine(const QStringList& arguments)
         answer(parser.helpText().replace(QStringLiteral("<executable_name>"), m_programName));
     } else if (parser.isSet(versionOption)) {
         answer(QStringLiteral("vexar %1\n").arg(QStringLiteral(VEXAR_VERSION)));
+    } else {
+        try {
+            m_server = readServerOptions(parser);
+        } catch (const std::invalid_argument& error) {
+            fail(QString::fromUtf8(error.what()));
+        }
     }
 }
 
@@ -62,6 +69,7 @@ void CommandLine::addOptions(QCommandLineParser& parser)
 {
     parser.addOption(helpOption);
     parser.addOption(versionOption);
+    addServerOptions(parser);
     for (const QtOption& qtOption : qtOptions) {
         QCommandLineOption option(QString::fromLatin1(qtOption.name));
         if (qtOption.takesValue)

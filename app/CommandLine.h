@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "app/ServerOptions.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +26,10 @@ public:
     bool startsProgram() const { return m_exitStatus < 0; }
     int finish() const;
 
+    // Sharing the radio (--rigctld) and running without a window (--headless and its line
+    // settings).
+    const ServerOptions& serverOptions() const { return m_server; }
+
 private:
     static void addOptions(QCommandLineParser& parser);
     void answer(const QString& text);
@@ -33,4 +39,5 @@ private:
     QString m_output;
     QString m_error;
     int m_exitStatus = -1;
+    ServerOptions m_server;
 };

@@ -10,8 +10,11 @@
 
 #include <memory>
 
+class QHostAddress;
 class ReceiverLink;
 class Registry;
+class RigctlServer;
+class WindowRadio;
 class StatusLightController;
 class QTimer;
 
@@ -43,6 +46,12 @@ public:
     // The radio session, for front-ends beside the window (the network server, the monitor).
     ReceiverLink* Link() const;
 
+    // Serves the radio to rigctld clients on address and port for this run (port 0 takes any
+    // free port). False, after telling the operator why, when nothing can listen there.
+    bool ShareRadio(const QHostAddress& address, quint16 port);
+    // The network server while the radio is shared, else null.
+    RigctlServer* SharingServer() const;
+
 signals:
     // Each is raised when the value a read of its property would give has changed.
     void ReadyChanged(bool Value);
@@ -54,6 +63,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // Tests look at the window's state and call its routines through this one door.
     friend class ReceiverProbe;
+    // The network server's view of the window.
+    friend class WindowRadio;
 
     void changeEvent(QEvent* event) override;
 
@@ -72,6 +83,8 @@ private:
     void SendMode(TReceiverMode mode);
     void ShowFrequency(qint32 value);
     void StepFrequency(ArrowPair::Direction direction, qint32 step);
+    // swGHz and the link's mirror of the band switch, together.
+    void SetGhzSwitch(bool on);
     void CloseRadio();
 
     // Radio connection.
@@ -118,6 +131,11 @@ private:
     // About box.
     void mnuAboutClick();
 
+    // Sharing the radio on the network.
+    void mnuShareRadioClick();
+    void LoadSharing();
+    void StopSharing();
+
     // Settings and ports.
     void FormCreate();
     void FormClose();
@@ -143,6 +161,8 @@ private:
     ReceiverLink* link = nullptr;
     StatusLightController* ledPort = nullptr;
     QTimer* tmrRefresh = nullptr;
+    RigctlServer* m_sharing = nullptr;
+    WindowRadio* m_sharedRadio = nullptr;
 
     // The property values last announced by the change signals.
     struct PublishedValues

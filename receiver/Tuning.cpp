@@ -2,21 +2,10 @@
 
 #include "receiver/TfrmReceiver.h"
 
-namespace {
+#include "link/BandPlan.h"
+#include "link/ReceiverLink.h"
 
-constexpr qint64 OneGHz = 1'000'000'000;
-
-bool inLowerBand(qint64 hertz)
-{
-    return hertz > 24'999'999 && hertz < 999'999'900;
-}
-
-bool inGHzBand(qint64 hertz)
-{
-    return hertz > 1'024'999'999 && hertz < 1'999'999'900;
-}
-
-} // namespace
+using BandPlan::OneGHz;
 
 void TfrmReceiver::SetFrequency(qint64 Value)
 {
@@ -27,13 +16,9 @@ void TfrmReceiver::SetFrequency(qint64 Value)
         return;
     }
     // The reply taken in by the query brings FFreq, and the refresh shows it with the band digit.
-    if (inLowerBand(Value)) {
-        SendFrequency(qint32(Value / 100));
-        swGHz = false;
-        QueryFrequency();
-    } else if (inGHzBand(Value)) {
-        SendFrequency(qint32((Value - OneGHz) / 100));
-        swGHz = true;
+    if (const auto target = BandPlan::target(Value)) {
+        SendFrequency(target->units);
+        SetGhzSwitch(target->ghzBand);
         QueryFrequency();
     }
     PublishChanges();
@@ -46,7 +31,7 @@ qint64 TfrmReceiver::GetFrequency()
         return FSimFreq;
     }
     if (FOpen)
-        return FFreq + (swGHz ? OneGHz : 0);
+        return BandPlan::fullFrequency(FFreq, swGHz);
     return FSimFreq;
 }
 
@@ -78,7 +63,13 @@ void TfrmReceiver::StepFrequency(ArrowPair::Direction direction, qint32 step)
 void TfrmReceiver::fregGhzudChangingEx(ArrowPair::Direction direction)
 {
     // The band is the receiver's own switch: nothing is sent, the display follows at the next tick.
-    swGHz = direction == ArrowPair::Direction::Up;
+    SetGhzSwitch(direction == ArrowPair::Direction::Up);
+}
+
+void TfrmReceiver::SetGhzSwitch(bool on)
+{
+    swGHz = on;
+    link->setGhzBand(on);
     PublishChanges();
 }
 
