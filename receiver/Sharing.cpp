@@ -15,7 +15,8 @@
 
 namespace {
 
-// Its own key: the receiver's settings key is rebuilt at every close.
+// Its own key: the receiver's settings key is rebuilt at every close. A stored port of 0 takes any
+// free port.
 const QString SharingKey = QStringLiteral("\\SOFTWARE\\Vexar\\Sharing");
 const QString DefaultAddress = QStringLiteral("127.0.0.1");
 constexpr quint16 DefaultPort = 4532;
@@ -46,7 +47,7 @@ SharingSettings readSharing()
     }
     try {
         const qint32 port = registry.readInteger(QStringLiteral("Port"));
-        if (port > 0 && port < 65536)
+        if (port >= 0 && port < 65536)
             settings.port = quint16(port);
     } catch (const RegistryReadError&) {
     }

@@ -6,9 +6,12 @@
 #include "tests/e2e/RigctlClient.h"
 
 #include "link/ReceiverLink.h"
+#include "platform/registry/Registry.h"
 #include "server/RigctlServer.h"
 
+#include <QAction>
 #include <QHostAddress>
+#include <QLabel>
 #include <QTcpSocket>
 #include <QTest>
 
@@ -73,6 +76,8 @@ private slots:
     void cutsOffEndlessLines();
     void simulatedFrequency();
     void noRadioIsAnError();
+    void menuRemembersSharing_data();
+    void menuRemembersSharing();
 };
 
 void TestRigctlServer::initTestCase()
@@ -238,6 +243,59 @@ void TestRigctlServer::noRadioIsAnError()
     // rigctl reads the frequency as it opens, and gives up on that error without printing one.
     QCOMPARE(RigctlClient(port).run({"f"}), QString());
     QCOMPARE(rig.line.framesSent(), QList<QByteArray>());
+}
+
+void TestRigctlServer::menuRemembersSharing_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("saysSo"); // the status bar tells that the radio is open to the network
+    QTest::newRow("loopback") << QStringLiteral("127.0.0.1") << false;
+    QTest::newRow("every interface") << QStringLiteral("0.0.0.0") << true;
+}
+
+void TestRigctlServer::menuRemembersSharing()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, saysSo);
+    const QString key = QStringLiteral("\\SOFTWARE\\Vexar\\Sharing");
+    const auto stored = [&key](const char* name) {
+        Registry registry(RootKey::CurrentUser);
+        return registry.openKeyReadOnly(key) ? registry.readInteger(QLatin1String(name)) : -1;
+    };
+
+    RadioAndWindow first;
+    {
+        // Port 0: any free one, so that parallel runs do not collide.
+        Registry registry(RootKey::CurrentUser);
+        registry.openKey(key, true);
+        registry.writeString(QStringLiteral("Address"), address);
+        registry.writeInteger(QStringLiteral("Port"), 0);
+    }
+    auto* share = first.probe->control<QAction>("mnuShareRadio");
+    QVERIFY(share->isCheckable());
+    QVERIFY(!share->isChecked());
+    QVERIFY(!first.window->SharingServer());
+
+    share->trigger();
+    QVERIFY(share->isChecked());
+    QVERIFY(first.window->SharingServer()->isListening());
+    QCOMPARE(first.window->SharingServer()->serverAddress(), QHostAddress(address));
+    QCOMPARE(first.probe->panel(3).contains(QStringLiteral("network")), saysSo);
+    QCOMPARE(stored("Enabled"), 1);
+    // Closing the window rebuilds the receiver's own key, not this one.
+    first.window->close();
+    QCOMPARE(stored("Enabled"), 1);
+
+    // The next start shares again, with what was stored.
+    TfrmReceiver second;
+    ReceiverProbe probe(second);
+    QVERIFY(probe.control<QAction>("mnuShareRadio")->isChecked());
+    QVERIFY(second.SharingServer()->isListening());
+    QCOMPARE(second.SharingServer()->serverAddress(), QHostAddress(address));
+
+    probe.control<QAction>("mnuShareRadio")->trigger();
+    QVERIFY(!second.SharingServer());
+    QCOMPARE(stored("Enabled"), 0);
 }
 
 QTEST_MAIN(TestRigctlServer)
