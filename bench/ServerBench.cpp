@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <memory>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -128,8 +129,10 @@ double cpuMsOf(qint64 pid)
     return ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
 }
 
-// The milliseconds from sending "f" until the answer line came, for each read.
-QList<double> readRoundTrips(quint16 port, int reads)
+// The milliseconds from sending "f" until the answer line came, for each read. The reads are
+// pauseMs apart: rigctld keeps what it read for 500 ms and answers a read within that from
+// memory, which would time its cache instead of its round trip to the radio.
+QList<double> readRoundTrips(quint16 port, int reads, int pauseMs)
 {
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, port);
@@ -150,6 +153,7 @@ QList<double> readRoundTrips(quint16 port, int reads)
         if (!answered || answer.startsWith("RPRT"))
             throw BenchError(QStringLiteral("a read went unanswered: ") + QString::fromUtf8(answer));
         samples.append(double(clock.nsecsElapsed()) / 1e6);
+        runEventLoop(pauseMs);
     }
     return samples;
 }
@@ -172,7 +176,7 @@ PollResult pollMany(const Server& server, int clients, int seconds)
         bool waiting = false;
         QByteArray input;
     };
-    QList<Client> all(clients);
+    std::vector<Client> all(static_cast<std::size_t>(clients));
     for (Client& client : all) {
         client.socket->connectToHost(QHostAddress::LocalHost, server.port());
         if (!client.socket->waitForConnected(10000))
@@ -199,7 +203,7 @@ PollResult pollMany(const Server& server, int clients, int seconds)
     // Spread over the 100 ms: one client's turn every 100 / clients ms.
     tick.setInterval(100 / clients);
     QObject::connect(&tick, &QTimer::timeout, [&] {
-        Client& client = all[next];
+        Client& client = all[std::size_t(next)];
         next = (next + 1) % clients;
         if (client.waiting)
             return; // still waiting for its last answer: counts in the worst latency
@@ -233,15 +237,18 @@ int main(int argc, char* argv[])
     QCommandLineParser parser;
     parser.addOption({"output", "Append the table to this file.", "file"});
     parser.addOption({"reads", "Reads per server and baud rate.", "n", "50"});
+    parser.addOption({"pause-ms", "Pause between two reads, beyond rigctld's cache time.", "ms", "600"});
     parser.addOption({"poll-seconds", "How long the sixteen clients poll.", "s", "30"});
     parser.addHelpOption();
     parser.process(application);
     const int reads = parser.value("reads").toInt();
     const int pollSeconds = parser.value("poll-seconds").toInt();
+    const int pauseMs = parser.value("pause-ms").toInt();
 
     QString table = QStringLiteral("\n## Network server (rigctld protocol)\n\n"
                                    "A read (`f`) through the server, against `rigctld -m 3040` on the same virtual "
-                                   "receiver; milliseconds.\n\n");
+                                   "receiver, reads %1 ms apart; milliseconds.\n\n");
+    table = table.arg(pauseMs);
     table += row({"baud", "Vexar median", "Vexar worst", "rigctld median", "rigctld worst", "rigctld / Vexar"});
     table += row({"---:", "---:", "---:", "---:", "---:", "---:"});
     try {
@@ -252,14 +259,14 @@ int main(int argc, char* argv[])
                 Radio radio(baud, false);
                 Server vexar;
                 vexar.startVexar(radio, baud);
-                ours = readRoundTrips(vexar.port(), reads);
+                ours = readRoundTrips(vexar.port(), reads, pauseMs);
             }
             QList<double> theirs;
             {
                 Radio radio(baud, true);
                 Server rigctld;
                 rigctld.startRigctld(radio, baud);
-                theirs = readRoundTrips(rigctld.port(), reads);
+                theirs = readRoundTrips(rigctld.port(), reads, pauseMs);
             }
             const double ratio = median(theirs) / median(ours);
             table += row({QString::number(baud), ms(median(ours)), ms(*std::max_element(ours.begin(), ours.end())),
