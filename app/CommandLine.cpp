@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <stdexcept>
 
 namespace {
 
@@ -61,6 +62,11 @@ CommandLine::CommandLine(const QStringList& arguments)
         answer(QStringLiteral("vexar %1\n").arg(QStringLiteral(VEXAR_VERSION)));
     } else {
         m_civLogPath = parser.value(civLogOption);
+        try {
+            m_server = readServerOptions(parser);
+        } catch (const std::invalid_argument& error) {
+            fail(QString::fromUtf8(error.what()));
+        }
     }
 }
 
@@ -69,6 +75,7 @@ void CommandLine::addOptions(QCommandLineParser& parser)
     parser.addOption(helpOption);
     parser.addOption(versionOption);
     parser.addOption(civLogOption);
+    addServerOptions(parser);
     for (const QtOption& qtOption : qtOptions) {
         QCommandLineOption option(QString::fromLatin1(qtOption.name));
         if (qtOption.takesValue)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "app/ServerOptions.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -26,6 +28,9 @@ public:
 
     // --civ-log FILE: where every CI-V frame is appended; empty when not asked for.
     QString civLogPath() const { return m_civLogPath; }
+    // Sharing the radio (--rigctld) and running without a window (--headless and its line
+    // settings).
+    const ServerOptions& serverOptions() const { return m_server; }
 
 private:
     static void addOptions(QCommandLineParser& parser);
@@ -37,4 +42,5 @@ private:
     QString m_error;
     QString m_civLogPath;
     int m_exitStatus = -1;
+    ServerOptions m_server;
 };

@@ -1,7 +1,10 @@
 #include "app/CommandLine.h"
+#include "app/HeadlessRadio.h"
+#include "app/StoredLineSettings.h"
 #include "monitor/TrafficLog.h"
 #include "platform/application/Errors.h"
 #include "platform/application/Guard.h"
+#include "platform/application/TerminationSignals.h"
 #include "platform/registry/SerialPortMap.h"
 #include "receiver/TfrmReceiver.h"
 
@@ -12,12 +15,91 @@
 
 namespace {
 
+constexpr quint16 RigctldPort = 4532;
+
+// --civ-log: every frame on the line appended to a file. Asked for and impossible to keep, the
+// program says so and does not start without it.
+bool startCivLog(ReceiverLink* link, const QString& path, std::unique_ptr<TrafficLog>& log)
+{
+    if (path.isEmpty())
+        return true;
+    try {
+        log = std::make_unique<TrafficLog>(link, path);
+        return true;
+    } catch (const Error& error) {
+        std::fprintf(stderr, "vexar: %s\n", qPrintable(error.message()));
+        return false;
+    }
+}
+
 QStringList argumentList(int argc, char* argv[])
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
     return arguments;
+}
+
+// No window and no display: the radio on the stored settings or the command line's, served to
+// rigctld clients until a signal ends the run.
+int runHeadless(int argc, char* argv[], const ServerOptions& options, const QString& civLogPath)
+{
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("vexar"));
+    // Taken first, so that a signal during the start waits in the event loop and ends the run in
+    // order instead of killing it.
+    TerminationSignals terminationSignals;
+    runGuarded([] { SerialPortMap::refresh(); });
+
+    LineSettings line = storedLineSettings();
+    line.portNumber = options.comNumber.value_or(line.portNumber);
+    line.baud = options.baud.value_or(line.baud);
+    line.radioAddress = options.radioAddress.value_or(line.radioAddress);
+
+    HeadlessRadio radio(line, options.rigctld.value_or(ListenAddress{QHostAddress::LocalHost, RigctldPort}));
+    QObject::connect(&terminationSignals, &TerminationSignals::received, &application, [](int number) {
+        logLine(QStringLiteral("signal %1: stopping").arg(number));
+        QCoreApplication::exit(0);
+    });
+    QObject::connect(&radio, &HeadlessRadio::failed, &application, [] { QCoreApplication::exit(1); });
+    std::unique_ptr<TrafficLog> civLog;
+    if (!startCivLog(radio.link(), civLogPath, civLog))
+        return 1;
+    if (!radio.start())
+        return 1;
+    const int status = QCoreApplication::exec();
+    radio.stop();
+    return status;
+}
+
+int runWindow(int argc, char* argv[], const ServerOptions& options, const QString& civLogPath)
+{
+    QApplication application(argc, argv);
+    // The title captions the message boxes (Messages); as a display name Qt would also append
+    // it to the window's own caption. The name is also the window's class (WM_CLASS), which the
+    // desktop entry's StartupWMClass names so that taskbars group the window under its entry.
+    QApplication::setApplicationName(QStringLiteral("vexar"));
+    // Wayland compositors match the window to its desktop entry by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.vexar.Vexar"));
+    // A signal to end closes the window as its close button does: the radio closed, the port
+    // released, the settings saved. Taken before the window exists, so that one arriving while
+    // it starts waits in the event loop instead of killing the program.
+    TerminationSignals terminationSignals;
+
+    // The window reads the port list from the map, so it must be up to date first.
+    // A map that cannot be saved leaves the ports listed last time; that is no reason not to start.
+    runGuarded([] { SerialPortMap::refresh(); });
+
+    TfrmReceiver frmReceiver;
+    QObject::connect(&terminationSignals, &TerminationSignals::received, &frmReceiver,
+                     [&frmReceiver] { frmReceiver.close(); });
+    std::unique_ptr<TrafficLog> civLog;
+    if (!startCivLog(frmReceiver.Link(), civLogPath, civLog))
+        return 1;
+    if (options.rigctld)
+        frmReceiver.ShareRadio(options.rigctld->address, options.rigctld->port);
+    frmReceiver.show();
+    return QApplication::exec();
 }
 
 } // namespace
@@ -29,29 +111,7 @@ int main(int argc, char* argv[])
     if (!commandLine.startsProgram())
         return commandLine.finish();
 
-    QApplication application(argc, argv);
-    // The title captions the message boxes (Messages); as a display name Qt would also append
-    // it to the window's own caption. The name is also the window's class (WM_CLASS), which the
-    // desktop entry's StartupWMClass names so that taskbars group the window under its entry.
-    QApplication::setApplicationName(QStringLiteral("vexar"));
-    // Wayland compositors match the window to its desktop entry by this name.
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.vexar.Vexar"));
-
-    // The window reads the port list from the map, so it must be up to date first.
-    // A map that cannot be saved leaves the ports listed last time; that is no reason not to start.
-    runGuarded([] { SerialPortMap::refresh(); });
-
-    TfrmReceiver frmReceiver;
-    std::unique_ptr<TrafficLog> civLog;
-    if (!commandLine.civLogPath().isEmpty()) {
-        try {
-            civLog = std::make_unique<TrafficLog>(frmReceiver.Link(), commandLine.civLogPath());
-        } catch (const Error& error) {
-            // Asked for a log and unable to keep it: say so rather than run without it.
-            std::fprintf(stderr, "vexar: %s\n", qPrintable(error.message()));
-            return 1;
-        }
-    }
-    frmReceiver.show();
-    return application.exec();
+    const ServerOptions& options = commandLine.serverOptions();
+    return options.headless ? runHeadless(argc, argv, options, commandLine.civLogPath())
+                            : runWindow(argc, argv, options, commandLine.civLogPath());
 }

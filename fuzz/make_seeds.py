@@ -183,8 +183,19 @@ def version_block_seeds():
     write("version_block", "elf32-big", elf(block, bits=32, little=False))
 
 
+# --- rigctl_line: what network clients send ----------------------------------------------------
+
+def rigctl_line_seeds():
+    write("rigctl_line", "connect", b"\\chk_vfo\n\\dump_state\n\\get_powerstat\n")
+    write("rigctl_line", "short_commands", b"f\nF 145500000\nm\nM FM 15000\nv\n")
+    write("rigctl_line", "extended_forms", b"+f\n;\\get_mode\n|\\set_freq 145500000.000000\n+T 1\n")
+    write("rigctl_line", "garbage_then_good", b"xyz\n\x01\xff\x7f\nM\nF\n\r\nf\n")
+    write("rigctl_line", "before_set_mode", b"\\get_lock_mode\nM USB -1\nS 0 VFOA\nV VFOA\nq\n")
+
+
 if __name__ == "__main__":
     packet_stream_seeds()
     civ_frame_seeds()
     hive_text_seeds()
     version_block_seeds()
+    rigctl_line_seeds()

@@ -186,6 +186,19 @@ std::optional<TReceiverMode> ReceiverLink::mode() const
     return m_mode;
 }
 
+bool ReceiverLink::ghzBand() const
+{
+    return m_ghzBand;
+}
+
+void ReceiverLink::setGhzBand(bool on)
+{
+    if (on == m_ghzBand)
+        return;
+    m_ghzBand = on;
+    emit ghzBandChanged(on);
+}
+
 void ReceiverLink::startReplyTimer()
 {
     if (!tmrTimeOut->isActive())

@@ -67,6 +67,11 @@ public:
     std::optional<qint64> frequency() const;
     std::optional<TReceiverMode> mode() const;
 
+    // The mirror of the radio's GHz band switch, which CI-V can neither read nor set: kept here
+    // so that every front-end reads and sets the same one.
+    bool ghzBand() const;
+    void setGhzBand(bool on);
+
     // The reply wait's 500 ms timer (tmrTimeOut). Starting a running timer leaves its deadline
     // alone, so that a wait nested in another ends with the outer one.
     void startReplyTimer();
@@ -87,6 +92,7 @@ signals:
     void lost(const QString& summary, const QString& detail);
     void frequencyReported(qint64 hertz, ReceiverLink::Source source);
     void modeReported(TReceiverMode mode);
+    void ghzBandChanged(bool on);
     void replyTimedOut();
     // Every frame this program put on the line, and every byte that came in, as it came.
     void frameSent(const QByteArray& frame, qint64 atNs);
@@ -115,4 +121,5 @@ private:
     qint64 m_openedAtNs = 0;
     std::optional<qint64> m_frequency;
     std::optional<TReceiverMode> m_mode;
+    bool m_ghzBand = false;
 };

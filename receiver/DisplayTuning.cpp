@@ -3,8 +3,8 @@
 
 #include "receiver/TfrmReceiver.h"
 
+#include "link/BandPlan.h"
 #include "platform/application/Guard.h"
-#include "receiver/Bands.h"
 #include "receiver/DisplayDigits.h"
 #include "receiver/FrequencyInput.h"
 
@@ -63,7 +63,7 @@ void TfrmReceiver::edFrequencySubmitted(const QString& text)
     }
     // Connected, the property drops a frequency outside the bands without a word; typed, the
     // operator is told instead of seeing the entry vanish.
-    if (FOpen && !FSimulation && !inLowerBand(input.hertz) && !inGHzBand(input.hertz)) {
+    if (FOpen && !FSimulation && !BandPlan::target(input.hertz)) {
         refuseTypedFrequency(QStringLiteral("Outside the bands 25-1000, 1025-2000 MHz"));
         return;
     }

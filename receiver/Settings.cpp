@@ -81,7 +81,7 @@ void TfrmReceiver::LoadSettings()
                 btnlargeClick();
             else
                 btnSmallClick();
-            swGHz = ORVANetReg->readInteger(QStringLiteral("swGHZ")) != 0;
+            SetGhzSwitch(ORVANetReg->readInteger(QStringLiteral("swGHZ")) != 0);
         } catch (const RegistryReadError&) {
             // Settings that cannot be read are replaced by the defaults, without a word.
             ORVANetReg->closeKey();
@@ -98,7 +98,7 @@ void TfrmReceiver::LoadSettings()
         rgStopBits->setItemIndex(0);
         comboRadioAddr->setCurrentIndex(2);
         FFreq = FirstRunFrequency;
-        swGHz = false;
+        SetGhzSwitch(false);
         Bigerizer = true;
     }
     ORVANetReg.reset();

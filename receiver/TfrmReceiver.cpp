@@ -1,5 +1,6 @@
 #include "receiver/TfrmReceiver.h"
 
+#include "link/BandPlan.h"
 #include "link/ReceiverLink.h"
 #include "monitor/TfrmMonitor.h"
 #include "platform/application/FontSubstitutes.h"
@@ -29,6 +30,7 @@ TfrmReceiver::TfrmReceiver(QWidget* parent)
     createComponents();
     connectHandlers();
     runGuarded([this] { FormCreate(); });
+    runGuarded([this] { LoadSharing(); });
     m_published = CurrentValues();
 }
 
@@ -84,6 +86,11 @@ void TfrmReceiver::connectHandlers()
     connect(link, &ReceiverLink::modeBroadcastText, this, guardedSlot(this, &TfrmReceiver::pdGetModeStringPacket));
     connect(link, &ReceiverLink::modeReplyTimedOut, this, guardedSlot(this, &TfrmReceiver::pdGetModeTXTimeout));
     connect(link, &ReceiverLink::lost, this, guardedSlot(this, &TfrmReceiver::pdComPortLost));
+    // The band switch's mirror lives in the link, where a network client's tuning sees it too.
+    connect(link, &ReceiverLink::ghzBandChanged, this, [this](bool on) {
+        swGHz = on;
+        PublishChanges();
+    });
 
     connect(fregGhzud, &ArrowPair::changing, this, guardedSlot(this, &TfrmReceiver::fregGhzudChangingEx));
     connect(frequd100Meg, &ArrowPair::changing, this, guardedSlot(this, &TfrmReceiver::frequd100MegChangingEx));
@@ -117,6 +124,7 @@ void TfrmReceiver::connectHandlers()
     connect(btnLarge, &QAbstractButton::clicked, this, guardedSlot(this, &TfrmReceiver::btnlargeClick));
     connect(mnuAbout, &QAction::triggered, this, guardedSlot(this, &TfrmReceiver::mnuAboutClick));
     connect(mnuMonitor, &QAction::triggered, this, guardedSlot(this, &TfrmReceiver::mnuMonitorClick));
+    connect(mnuShareRadio, &QAction::triggered, this, guardedSlot(this, &TfrmReceiver::mnuShareRadioClick));
 
     // The operator's choice or edit only: a selection made by the program is no change event.
     connect(comboPort, &QComboBox::activated, this, guardedSlot(this, &TfrmReceiver::comboPortChange));
@@ -134,10 +142,9 @@ ReceiverLink* TfrmReceiver::Link() const
 
 TfrmReceiver::PublishedValues TfrmReceiver::CurrentValues() const
 {
-    constexpr qint64 OneGHz = 1'000'000'000;
     PublishedValues values;
     values.ready = FSimulation || FOpen;
-    values.frequency = !FSimulation && FOpen ? FFreq + (swGHz ? OneGHz : 0) : FSimFreq;
+    values.frequency = !FSimulation && FOpen ? BandPlan::fullFrequency(FFreq, swGHz) : FSimFreq;
     values.simulation = FSimulation;
     values.mode = FMode;
     return values;

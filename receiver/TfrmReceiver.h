@@ -10,8 +10,11 @@
 
 #include <memory>
 
+class QHostAddress;
 class ReceiverLink;
 class Registry;
+class RigctlServer;
+class WindowRadio;
 class StatusLightController;
 class TfrmMonitor;
 class QTimer;
@@ -44,6 +47,12 @@ public:
     // The radio session, for front-ends beside the window (the network server, the monitor).
     ReceiverLink* Link() const;
 
+    // Serves the radio to rigctld clients on address and port for this run (port 0 takes any
+    // free port). False, after telling the operator why, when nothing can listen there.
+    bool ShareRadio(const QHostAddress& address, quint16 port);
+    // The network server while the radio is shared, else null.
+    RigctlServer* SharingServer() const;
+
 signals:
     // Each is raised when the value a read of its property would give has changed.
     void ReadyChanged(bool Value);
@@ -55,6 +64,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // Tests look at the window's state and call its routines through this one door.
     friend class ReceiverProbe;
+    // The network server's view of the window.
+    friend class WindowRadio;
 
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -76,6 +87,8 @@ private:
     void SendMode(TReceiverMode mode);
     void ShowFrequency(qint32 value);
     void StepFrequency(ArrowPair::Direction direction, qint32 step);
+    // swGHz and the link's mirror of the band switch, together.
+    void SetGhzSwitch(bool on);
     void CloseRadio();
 
     // Radio connection.
@@ -134,6 +147,10 @@ private:
 
     // CI-V traffic monitor.
     void mnuMonitorClick();
+    // Sharing the radio on the network.
+    void mnuShareRadioClick();
+    void LoadSharing();
+    void StopSharing();
 
     // Settings and ports.
     void FormCreate();
@@ -172,6 +189,8 @@ private:
     QTimer* tmrRefresh = nullptr;
     // Made at its first opening and kept, with its rows, while this window lives.
     TfrmMonitor* m_monitor = nullptr;
+    RigctlServer* m_sharing = nullptr;
+    WindowRadio* m_sharedRadio = nullptr;
 
     // The property values last announced by the change signals.
     struct PublishedValues

@@ -2,7 +2,10 @@
 
 #include "receiver/TfrmReceiver.h"
 
-#include "receiver/Bands.h"
+#include "link/BandPlan.h"
+#include "link/ReceiverLink.h"
+
+using BandPlan::OneGHz;
 
 void TfrmReceiver::SetFrequency(qint64 Value)
 {
@@ -13,13 +16,9 @@ void TfrmReceiver::SetFrequency(qint64 Value)
         return;
     }
     // The reply taken in by the query brings FFreq, and the refresh shows it with the band digit.
-    if (inLowerBand(Value)) {
-        SendFrequency(qint32(Value / 100));
-        swGHz = false;
-        QueryFrequency();
-    } else if (inGHzBand(Value)) {
-        SendFrequency(qint32((Value - OneGHz) / 100));
-        swGHz = true;
+    if (const auto target = BandPlan::target(Value)) {
+        SendFrequency(target->units);
+        SetGhzSwitch(target->ghzBand);
         QueryFrequency();
     }
     PublishChanges();
@@ -32,7 +31,7 @@ qint64 TfrmReceiver::GetFrequency()
         return FSimFreq;
     }
     if (FOpen)
-        return FFreq + (swGHz ? OneGHz : 0);
+        return BandPlan::fullFrequency(FFreq, swGHz);
     return FSimFreq;
 }
 
@@ -64,7 +63,13 @@ void TfrmReceiver::StepFrequency(ArrowPair::Direction direction, qint32 step)
 void TfrmReceiver::fregGhzudChangingEx(ArrowPair::Direction direction)
 {
     // The band is the receiver's own switch: nothing is sent, the display follows at the next tick.
-    swGHz = direction == ArrowPair::Direction::Up;
+    SetGhzSwitch(direction == ArrowPair::Direction::Up);
+}
+
+void TfrmReceiver::SetGhzSwitch(bool on)
+{
+    swGHz = on;
+    link->setGhzBand(on);
     PublishChanges();
 }
 

@@ -2,7 +2,8 @@
 # Measures Vexar against the virtual receiver and writes the table to bench/results.md:
 # tuning round trips at 9600 and 1200 baud next to the serial line's floor, the same exchange by
 # rigctl on the same receiver (where libhamlib-utils is installed), the CPU time of a failed
-# search and of connected idle seconds, and the program's start-up time and peak memory.
+# search and of connected idle seconds, the program's start-up time and peak memory, and the
+# network server's reads against rigctld's and under sixteen polling clients.
 # Takes about three minutes.
 #
 #   scripts/bench.sh [--runs N] [--idle-seconds S]
@@ -16,7 +17,7 @@ if ! grep -qs 'VEXAR_BUILD_BENCH:BOOL=ON' build-bench/CMakeCache.txt; then
     cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXAR_BUILD_TESTS=ON \
         -DVEXAR_BUILD_BENCH=ON
 fi
-cmake --build build-bench --target vexar-bench
+cmake --build build-bench --target vexar-bench vexar-server-bench
 
 bench=(build-bench/bench/vexar-bench --output bench/results.md "$@")
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
@@ -25,4 +26,6 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
 else
     "${bench[@]}"
 fi
+# The network server against rigctld, appended to the same table.
+build-bench/bench/vexar-server-bench --output bench/results.md
 echo "Written to bench/results.md"

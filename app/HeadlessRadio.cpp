@@ -1,0 +1,123 @@
+#include "app/HeadlessRadio.h"
+
+#include "link/ReceiverLink.h"
+#include "server/LinkRadio.h"
+#include "server/RigctlServer.h"
+
+#include <QTimer>
+
+#include <cstdio>
+#include <exception>
+
+void logLine(const QString& text)
+{
+    std::fprintf(stderr, "vexar: %s\n", qUtf8Printable(text));
+    std::fflush(stderr);
+}
+
+HeadlessRadio::HeadlessRadio(const LineSettings& line, const ListenAddress& listen, QObject* parent)
+    : QObject(parent),
+      m_line(line),
+      m_listen(listen),
+      m_link(new ReceiverLink(this)),
+      m_radio(new LinkRadio(m_link, this)),
+      m_server(new RigctlServer(m_radio, this)),
+      m_searchWait(new QTimer(this)),
+      m_searchPause(new QTimer(this))
+{
+    m_searchWait->setSingleShot(true);
+    m_searchWait->setTimerType(Qt::PreciseTimer);
+    m_searchWait->setInterval(SearchWaitMs);
+    m_searchPause->setSingleShot(true);
+    m_searchPause->setInterval(SearchPauseMs);
+    connect(m_searchWait, &QTimer::timeout, this, &HeadlessRadio::searchTimedOut);
+    connect(m_searchPause, &QTimer::timeout, this, &HeadlessRadio::search);
+
+    connect(m_link, &ReceiverLink::frequencyReported, this, [this](qint64 hertz) {
+        if (m_found)
+            return;
+        m_found = true;
+        m_searchWait->stop();
+        m_link->followBroadcasts();
+        logLine(QStringLiteral("found the radio on %1 at %2 Hz").arg(m_link->portName()).arg(hertz));
+    });
+    connect(m_link, &ReceiverLink::lost, this, [this](const QString& summary, const QString& detail) {
+        logLine(QStringLiteral("error: %1 %2").arg(summary, detail));
+        emit failed();
+    });
+    connect(m_server, &RigctlServer::clientConnected, this,
+            [](const QString& peer) { logLine(QStringLiteral("client %1 connected").arg(peer)); });
+    connect(m_server, &RigctlServer::clientDisconnected, this, [](const QString& peer, const QString& reason) {
+        if (reason.isEmpty())
+            logLine(QStringLiteral("client %1 disconnected").arg(peer));
+        else
+            logLine(QStringLiteral("error: client %1 cut off: %2").arg(peer, reason));
+    });
+}
+
+HeadlessRadio::~HeadlessRadio() = default;
+
+bool HeadlessRadio::start()
+{
+    try {
+        m_link->open(m_line);
+    } catch (const std::exception& error) {
+        logLine(
+            QStringLiteral("error: cannot open COM%1: %2").arg(m_line.portNumber).arg(QString::fromUtf8(error.what())));
+        return false;
+    }
+    if (!m_server->listen(m_listen.address, m_listen.port)) {
+        logLine(QStringLiteral("error: cannot listen on %1 port %2: %3")
+                    .arg(m_listen.address.toString())
+                    .arg(m_listen.port)
+                    .arg(m_server->errorString()));
+        m_link->close();
+        return false;
+    }
+    // The protocol has no password: whoever reaches the port can tune the radio.
+    logLine(QStringLiteral("serving rigctld clients on %1:%2%3")
+                .arg(m_server->serverAddress().toString())
+                .arg(m_server->serverPort())
+                .arg(m_listen.address.isLoopback() ? QString() : QStringLiteral(" (open to the network)")));
+    search();
+    return true;
+}
+
+void HeadlessRadio::stop()
+{
+    m_searchWait->stop();
+    m_searchPause->stop();
+    m_server->close();
+    m_link->close();
+    logLine(QStringLiteral("stopped; %1 released").arg(m_link->portName()));
+}
+
+void HeadlessRadio::search()
+{
+    if (!m_quietSearch)
+        logLine(QStringLiteral("looking for the radio on %1 at %2 baud, address %3")
+                    .arg(m_link->portName())
+                    .arg(m_line.baud)
+                    .arg(m_line.radioAddress));
+    // The window's search: a query, then the wait's own request.
+    try {
+        m_link->requestFrequency();
+        m_link->requestFrequency();
+    } catch (const std::exception& error) {
+        logLine(QStringLiteral("error: %1").arg(QString::fromUtf8(error.what())));
+        emit failed();
+        return;
+    }
+    m_searchWait->start();
+}
+
+void HeadlessRadio::searchTimedOut()
+{
+    if (m_found)
+        return;
+    if (!m_quietSearch)
+        logLine(QStringLiteral("error: no reply from the radio: check its power and the port settings; trying again"));
+    // One line for a radio that stays silent, not one every two seconds.
+    m_quietSearch = true;
+    m_searchPause->start();
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "app/ServerOptions.h"
+#include "link/LineSettings.h"
+
+#include <QObject>
+
+class LinkRadio;
+class QTimer;
+class ReceiverLink;
+class RigctlServer;
+
+// Vexar without a window: opens the radio's port, looks for the radio with the window's search
+// frames, and serves rigctld clients on it. One line per event goes to standard error.
+class HeadlessRadio : public QObject
+{
+    Q_OBJECT
+public:
+    HeadlessRadio(const LineSettings& line, const ListenAddress& listen, QObject* parent = nullptr);
+    ~HeadlessRadio() override;
+
+    // False, after saying why, when the port or the listening address cannot be had.
+    bool start();
+    // Stops serving and releases the port.
+    void stop();
+    // The radio session, for watchers such as the CI-V log.
+    ReceiverLink* link() const { return m_link; }
+
+    // How long a search waits for the radio's reply, and the pause before the next one.
+    static constexpr int SearchWaitMs = 500;
+    static constexpr int SearchPauseMs = 2000;
+
+signals:
+    // The port went away; the program ends with an error.
+    void failed();
+
+private:
+    void search();
+    void searchTimedOut();
+
+    LineSettings m_line;
+    ListenAddress m_listen;
+    ReceiverLink* m_link;
+    LinkRadio* m_radio;
+    RigctlServer* m_server;
+    QTimer* m_searchWait;
+    QTimer* m_searchPause;
+    bool m_found = false;
+    bool m_quietSearch = false;
+};
+
+// Writes one line to standard error, as "vexar: text".
+void logLine(const QString& text);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QHostAddress>
+#include <QString>
+
+#include <optional>
+
+class QCommandLineParser;
+
+// The command-line options for sharing the radio and for running without a window.
+struct ListenAddress
+{
+    QHostAddress address;
+    quint16 port = 0;
+};
+
+struct ServerOptions
+{
+    bool headless = false;
+    std::optional<ListenAddress> rigctld;
+    // Overrides of the stored line settings, for headless mode.
+    std::optional<int> comNumber;
+    std::optional<qint32> baud;
+    std::optional<quint8> radioAddress;
+};
+
+// "4532" (on 127.0.0.1), "0.0.0.0:4532", "[::1]:4532" (port 0: any free one, which the program
+// reports); nullopt for anything else. A bare port
+// never listens beyond this machine: that takes an address written out.
+std::optional<ListenAddress> parseListenAddress(const QString& text);
+
+void addServerOptions(QCommandLineParser& parser);
+// Throws std::invalid_argument with a message naming the option that is wrong.
+ServerOptions readServerOptions(const QCommandLineParser& parser);

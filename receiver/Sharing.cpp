@@ -1,0 +1,119 @@
+// Sharing the radio with rigctld clients: the menu command, its remembered state, address and
+// port, and the server on the window's radio.
+
+#include "receiver/TfrmReceiver.h"
+
+#include "platform/application/Messages.h"
+#include "platform/registry/Registry.h"
+#include "platform/registry/RegistryErrors.h"
+#include "receiver/WindowRadio.h"
+#include "server/RigctlServer.h"
+
+#include <QHostAddress>
+
+#include <utility>
+
+namespace {
+
+// Its own key: the receiver's settings key is rebuilt at every close. A stored port of 0 takes any
+// free port.
+const QString SharingKey = QStringLiteral("\\SOFTWARE\\Vexar\\Sharing");
+const QString DefaultAddress = QStringLiteral("127.0.0.1");
+constexpr quint16 DefaultPort = 4532;
+
+struct SharingSettings
+{
+    bool enabled = false;
+    QString address = DefaultAddress;
+    quint16 port = DefaultPort;
+};
+
+SharingSettings readSharing()
+{
+    SharingSettings settings;
+    Registry registry(RootKey::CurrentUser);
+    if (!registry.keyExists(SharingKey) || !registry.openKeyReadOnly(SharingKey))
+        return settings;
+    // A value that cannot be read keeps its default: sharing stays off unless clearly asked for.
+    try {
+        settings.enabled = registry.readInteger(QStringLiteral("Enabled")) == 1;
+    } catch (const RegistryReadError&) {
+    }
+    try {
+        const QString address = registry.readString(QStringLiteral("Address"));
+        if (!QHostAddress(address).isNull())
+            settings.address = address;
+    } catch (const RegistryReadError&) {
+    }
+    try {
+        const qint32 port = registry.readInteger(QStringLiteral("Port"));
+        if (port >= 0 && port < 65536)
+            settings.port = quint16(port);
+    } catch (const RegistryReadError&) {
+    }
+    return settings;
+}
+
+void writeSharing(const SharingSettings& settings)
+{
+    Registry registry(RootKey::CurrentUser);
+    registry.openKey(SharingKey, true);
+    registry.writeInteger(QStringLiteral("Enabled"), settings.enabled ? 1 : 0);
+    registry.writeString(QStringLiteral("Address"), settings.address);
+    registry.writeInteger(QStringLiteral("Port"), settings.port);
+    registry.closeKey();
+}
+
+} // namespace
+
+bool TfrmReceiver::ShareRadio(const QHostAddress& address, quint16 port)
+{
+    StopSharing();
+    if (!m_sharedRadio)
+        m_sharedRadio = new WindowRadio(*this, this);
+    auto* server = new RigctlServer(m_sharedRadio, this);
+    server->setObjectName(QStringLiteral("rigctlServer"));
+    if (!server->listen(address, port)) {
+        Messages::ShowMessage(QStringLiteral("Cannot share the radio on %1 port %2").arg(address.toString()).arg(port),
+                              server->errorString());
+        delete server;
+        mnuShareRadio->setChecked(false);
+        return false;
+    }
+    m_sharing = server;
+    mnuShareRadio->setChecked(true);
+    // The protocol has no password: whoever can reach the port can tune the radio.
+    if (!address.isLoopback())
+        sbReceiverPanel3->setText(
+            QStringLiteral("Radio shared on the network: %1:%2").arg(address.toString()).arg(server->serverPort()));
+    return true;
+}
+
+RigctlServer* TfrmReceiver::SharingServer() const
+{
+    return m_sharing;
+}
+
+void TfrmReceiver::StopSharing()
+{
+    delete std::exchange(m_sharing, nullptr);
+    mnuShareRadio->setChecked(false);
+}
+
+void TfrmReceiver::LoadSharing()
+{
+    const SharingSettings settings = readSharing();
+    if (settings.enabled)
+        ShareRadio(QHostAddress(settings.address), settings.port);
+}
+
+void TfrmReceiver::mnuShareRadioClick()
+{
+    SharingSettings settings = readSharing();
+    settings.enabled = mnuShareRadio->isChecked();
+    if (settings.enabled)
+        settings.enabled = ShareRadio(QHostAddress(settings.address), settings.port);
+    else
+        StopSharing();
+    writeSharing(settings);
+}
