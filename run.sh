@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds Vexar and starts it beside a virtual receiver that is
 # already listed as a COM port. --no-virtual starts Vexar alone, for a real radio.
 # This terminal is the virtual receiver's front panel; build/virtual-r7000.in, a named pipe,

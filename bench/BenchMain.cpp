@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vexar-bench: measures the program against the limits it should approach; scripts/bench.sh
 // builds and runs it. Prints the table of figures and writes it to the file given by --output.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vexar-server-bench: the network server against rigctld on the same virtual receiver.
 //   - a read's round trip (f) through Vexar in headless mode and through rigctld -m 3040, at
 //     9600 and 1200 baud: Vexar answers from what the radio last reported, rigctld asks the radio;

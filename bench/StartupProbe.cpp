@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loaded into the vexar program with LD_PRELOAD by the start-up benchmark; does nothing unless
 // VEXAR_PROBE_OUT names a file. It writes the monotonic time at which the main window has been
 // shown and painted for the first time. With VEXAR_PROBE_PORT set it then does what an operator

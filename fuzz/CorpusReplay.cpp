@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds a fuzz target's seed corpus, and every input that once broke it, to the target's entry
 // function, so that the normal test build keeps all of them passing. The seed corpus must not be
 // empty; the folder of old failures may not exist yet.

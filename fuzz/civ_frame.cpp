@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's CI-V codec, checked against the virtual receiver's codec, which was written apart
 // from it on purpose:
 //   - a data part decodes to whole hundreds of hertz or to nothing; where the receiver's codec

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hive-file reader on any bytes, as a damaged, hostile or hand-edited settings file would hold
 // them. Whatever it reads, our save must write so that it reads back: within the size the reader
 // accepts (or the save is refused), with every line read, to the same hive, and a second save

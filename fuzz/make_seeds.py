@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the seed corpus of each fuzz target into fuzz/corpus/<target>/.
 
 The seeds are committed; run this only to change them. Each seed is a small, well-formed input

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The receiver's line through the window's four reply matchers and on into the frame decoders,
 // as the input scripts it. Each step of the script starts with an operation byte:
 //

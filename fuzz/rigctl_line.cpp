@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rigctld command parser on any client input, split into lines as the server splits it:
 //   - a line names a command or is refused, never anything between: a request's arguments are
 //     non-empty words without blanks, no more than the command takes;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The version-block reader on any bytes, bare or as an ELF file, as a damaged or hostile program
 // file would hold them. A block it accepts must be one our writer reproduces: written out and
 // read again, it is the same block.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "monitor/TfrmMonitor.h"
 
 #include "monitor/TrafficModel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tuning on the frequency display itself: the wheel over a digit, the digit cursor's keys and a
 // typed frequency.
 

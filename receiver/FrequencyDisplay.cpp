@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frequency display and its refresh.
 
 #include "receiver/TfrmReceiver.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two views, the hints in the status bar and as tooltips, and the Help menu.
 
 #include "receiver/TfrmReceiver.h"

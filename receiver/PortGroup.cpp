@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The port group's lists: the rate and address lists keep to their items (a typed value the
 // radio's line cannot use is put back, and the status bar says what may be chosen), and an empty
 // port list is explained rather than reported as a bad port number.

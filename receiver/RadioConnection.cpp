@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding the radio, following its reports and closing the connection: the window's glue over
 // the receiver link.
 

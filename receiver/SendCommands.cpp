@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's commands to the radio: set frequency, set mode and the read-mode request.
 
 #include "receiver/TfrmReceiver.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The port list, the settings loaded at start and saved at close, and the port choice.
 
 #include "receiver/TfrmReceiver.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sharing the radio with rigctld clients: the menu command, its remembered state, address and
 // port, and the server on the window's radio.
 

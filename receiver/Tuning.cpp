@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tuning from code and from the decade arrows, the mode selector, the knob and simulation.
 
 #include "receiver/TfrmReceiver.h"

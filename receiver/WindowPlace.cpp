@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the window opens: remembered apart from the receiver's settings, whose key is rebuilt at
 // every close.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Measures Vexar against the virtual receiver and writes the table to bench/results.md:
 # tuning round trips at 9600 and 1200 baud next to the serial line's floor, the same exchange by
 # rigctl on the same receiver (where libhamlib-utils is installed), the CPU time of a failed

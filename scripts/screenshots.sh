@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Saves pictures of the receiver window, connected to the virtual receiver, in its large and
 # small views, rendered on a virtual X display: docs/screenshots/vexar-large.png and
 # vexar-small.png.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/registry/HiveChanges.h"
 
 void HiveChanges::createKey(const QString& path)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading hive text line by line: what cannot be read is skipped, the rest is kept.
 
 #include "platform/registry/HiveText.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Build-time tool: writes the release's version-information block as a C++ source that places
 // the bytes in the executable's version section.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tuning on the frequency display itself, with real wheel, mouse and key events, against the
 // virtual receiver on a pseudo-terminal: the frames on the wire are the check.
 

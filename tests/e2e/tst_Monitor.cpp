@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CI-V traffic monitor beside the receiver window: opened from the menu, its rows for a
 // search, a step, the front panel and bad bytes against the virtual receiver on a
 // pseudo-terminal, and the table's handling: follow, pause, clear, copy, save and its bound.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The vexar program itself: headless mode serving rigctl against the virtual receiver and
 // ending on a signal, and the window closing on a signal as its close button closes it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding the radio, following it and closing, against the virtual receiver on a pseudo-terminal.
 
 #include "tests/e2e/ConnectedWindow.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The network server on the receiver window, driven by Hamlib's rigctl against the virtual
 // receiver on a pseudo-terminal: what the clients read and set, what goes on the line, and how
 // the window follows.

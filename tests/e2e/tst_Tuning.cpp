@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tuning from code and from the arrows, the mode selector, the knob and simulation, against the
 // virtual receiver on a pseudo-terminal.
 

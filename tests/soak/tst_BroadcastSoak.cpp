@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A soak: the window stays connected while the receiver is tuned at its front panel faster than
 // any operator could, so that its frequency broadcasts follow each other back to back for as long
 // as its 9600-baud line takes to carry them. The receiver is the virtual-r7000 program, whose

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The About box: its caption, the release's version block, boxes filled from blocks made here,
 // the memo's sizing, and the boxes that the receiver window's About command makes.
 

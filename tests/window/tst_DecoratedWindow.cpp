@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The views and the place of the window as a window manager frames it: a real title bar under
 // twm on a virtual X display.
 

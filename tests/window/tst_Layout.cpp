@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two views, the hints, the tooltip switch, the menus and the port status lights.
 
 #include "platform/application/HintTracker.h"

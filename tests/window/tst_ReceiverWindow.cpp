@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The receiver window as the program creates it, without a radio.
 
 #include "platform/serial/ComPort.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures of the window, connected to the virtual receiver, in its large and small views.
 // They are saved where VEXAR_SCREENSHOT_DIR says (scripts/screenshots.sh sets it), otherwise in
 // the test's runtime folder.

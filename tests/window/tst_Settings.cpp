@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The port list and the settings, on real hive files in the test's own configuration folder.
 
 #include "platform/registry/Registry.h"

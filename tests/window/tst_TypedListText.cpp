@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text typed into the port, rate and address lists: never a new item, and never a value the
 // lists do not offer on the line.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/virtual-r7000/FrontPanel.h"
 
 #include "tools/virtual-r7000/VirtualR7000.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/virtual-r7000/PacedLine.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // virtual-r7000: the receiver behind a pseudo-terminal, for trying the program without a radio
 // and for tests that drive it as a separate process.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The signals that end the program arrive as a Qt signal in the event loop, and the handlers
 // that were there before come back afterwards.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The radio session on its own, without a window: what each request puts on the line and which
 // signals the radio's answers raise, against the virtual receiver on a pseudo-terminal.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every frame named in words, and the frames this program does not use named by their command.
 
 #include "monitor/FrameDescriber.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cutting the received byte stream into frames, noise runs and collisions, in any split.
 
 #include "monitor/FrameSplitter.h"

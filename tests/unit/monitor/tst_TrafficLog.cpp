@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CI-V log: the monitor's lines for a link's traffic, appended to a file and on disk as soon
 // as each is written, against the virtual receiver on a pseudo-terminal.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The monitor's table: its columns, and its bound after a flood.
 
 #include "monitor/TrafficModel.h"

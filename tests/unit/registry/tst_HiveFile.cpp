@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hive file: the text format, files that cannot be parsed, and saves that never leave a
 // half-written hive.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving a hive: the system's true reason when it fails, nothing written when nothing changed,
 // no file larger than the reader accepts, hand-edited files kept, and time linear in the size.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hive text format: what is written reads back as it was, and files edited by hand are read
 // line by line, skipping only what cannot be read.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The registry access object: names, paths, typed reads and writes, deletion, and what a close
 // puts on disk.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The serial-port map: numbers that stick to devices, hand entries, look-ups, and finding the
 // machine's ports without opening any.
 

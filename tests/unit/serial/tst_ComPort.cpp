@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/serial/ComPort.h"
 #include "platform/serial/PortErrors.h"
 #include "tests/fixtures/PseudoTerminal.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rigctld command parser and the answers' text, without sockets.
 
 #include "app/ServerOptions.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding a named section in an ELF file, and refusing files whose headers point outside them.
 
 #include "platform/version/ElfSection.h"

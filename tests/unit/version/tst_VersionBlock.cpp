@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The version-information block: its standard binary layout, lookups under the first
 // translation, and the reader's conduct on damaged and hostile bytes.
 

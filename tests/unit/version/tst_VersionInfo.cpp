@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The version-information reader on real files: the program's own executable, bare blocks made
 // here, and files that hold no block.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/unit/virtual-r7000/ControllerLine.h"
 #include "tests/unit/virtual-r7000/RadioProcess.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dot-matrix display as an input: its cells, the wheel, the cursor keys, focus and editing.
 
 #include "platform/widgets/DotMatrixDisplay.h"
