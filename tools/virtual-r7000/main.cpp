@@ -3,6 +3,7 @@
 // and for tests that drive it as a separate process.
 
 #include "platform/application/Errors.h"
+#include "platform/application/TerminationSignals.h"
 #include "tools/virtual-r7000/CivCodec.h"
 #include "tools/virtual-r7000/EventLog.h"
 #include "tools/virtual-r7000/FrontPanel.h"
@@ -11,7 +12,6 @@
 #include "tools/virtual-r7000/PortRegistration.h"
 #include "tools/virtual-r7000/ProgramOptions.h"
 #include "tools/virtual-r7000/PseudoTerminal.h"
-#include "tools/virtual-r7000/TerminationSignals.h"
 #include "tools/virtual-r7000/VirtualR7000.h"
 
 #include <QCoreApplication>
