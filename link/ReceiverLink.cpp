@@ -51,6 +51,7 @@ ReceiverLink::ReceiverLink(QObject* parent)
         m_openedAtNs = monotonicNs();
         emit opened();
     });
+    // However the port closes (asked, or lost), no reply can come for a running wait.
     connect(pdComPort, &ComPort::closed, this, [this] {
         tmrTimeOut->stop();
         emit closed();
@@ -110,7 +111,6 @@ void ReceiverLink::open(const LineSettings& settings)
 
 void ReceiverLink::close()
 {
-    tmrTimeOut->stop();
     pdComPort->close();
 }
 
@@ -257,6 +257,5 @@ void ReceiverLink::takeMode(const QByteArray& data)
 
 void ReceiverLink::portLost(const QString& reason)
 {
-    tmrTimeOut->stop();
     emit lost(QStringLiteral("The connection on %1 was lost.").arg(pdComPort->portName()), reason);
 }
