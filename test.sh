@@ -8,6 +8,7 @@ source scripts/setup.sh
 
 # twm frames the window in the tests of its size and place on a virtual display.
 ensure_packages twm
-configure_build build-test -DCMAKE_BUILD_TYPE=Debug -DVEXAR_SANITIZE=ON -DVEXAR_WERROR=ON
+# The benchmarks are built too, so that they keep compiling; scripts/bench.sh runs them.
+configure_build build-test -DCMAKE_BUILD_TYPE=Debug -DVEXAR_SANITIZE=ON -DVEXAR_WERROR=ON -DVEXAR_BUILD_BENCH=ON
 cmake --build build-test
 ctest --test-dir build-test --output-on-failure --parallel 2 "$@"

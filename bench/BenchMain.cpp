@@ -7,7 +7,7 @@
 #include "bench/MonitorScenarios.h"
 #include "bench/ProgramLaunch.h"
 #include "bench/Results.h"
-#include "bench/RigctlSession.h"
+#include "bench/RigctlClient.h"
 #include "bench/Scenarios.h"
 
 #include <QApplication>
@@ -93,7 +93,7 @@ Results measureEverything(int runs, int idleSeconds, int floodSeconds)
         progress(QStringLiteral("tuning steps at %1 baud").arg(baud));
         results.roundTrips.append({baud, tuningRoundTrips(baud, false, runs)});
     }
-    if (!RigctlSession::program().isEmpty()) {
+    if (!RigctlClient::program().isEmpty()) {
         for (const int baud : {9600, 1200}) {
             progress(QStringLiteral("Vexar and rigctl at %1 baud").arg(baud));
             const Comparison comparison = compareWithRigctl(baud, runs);

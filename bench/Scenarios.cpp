@@ -5,7 +5,7 @@
 #include "bench/EventLoop.h"
 #include "bench/ProcessCpu.h"
 #include "bench/ReceiverSession.h"
-#include "bench/RigctlSession.h"
+#include "bench/RigctlClient.h"
 #include "tests/unit/virtual-r7000/RadioProcess.h"
 
 #include <QElapsedTimer>
@@ -85,7 +85,7 @@ Comparison compareWithRigctl(int baud, int exchanges)
         comparison.oursMs = pressArrows(session, baud, exchanges);
     } // the window closes the port before rigctl opens it
 
-    RigctlSession rigctl;
+    RigctlClient rigctl;
     rigctl.start(radio.devicePath(), baud);
     const qint64 base = 146'500'000;
     const int timeoutMs = 20 * int(lineFloorMs(baud)) + 5000;

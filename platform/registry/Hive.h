@@ -89,3 +89,6 @@ private:
     // The root is node 0; deleted keys leave unreachable, emptied nodes behind.
     QList<Key> m_nodes;
 };
+
+// Made of Qt's containers only, so the node list may move keys in memory as it grows.
+Q_DECLARE_TYPEINFO(Hive::Key, Q_RELOCATABLE_TYPE);

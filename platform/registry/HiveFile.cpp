@@ -153,11 +153,13 @@ void HiveFile::update(Contents base, const std::function<void(Hive&)>& change, F
     };
     // Whether the change alters the hive, and so what to write.
     const auto apply = [&](Contents& contents) -> std::optional<QByteArray> {
-        const QByteArray before = formatHive(contents.hive, m_rootName);
+        // The copy shares its data with the hive until the change touches it, and the comparison
+        // skips what both still share, so a small change to a large hive costs little here.
+        const Hive before = contents.hive;
         change(contents.hive);
-        QByteArray after = formatHive(contents.hive, m_rootName);
-        if (after == before)
+        if (contents.hive == before)
             return std::nullopt;
+        QByteArray after = formatHive(contents.hive, m_rootName);
         // What the reader would refuse is never written.
         if (after.size() > MaxHiveBytes)
             throw saveError(QStringLiteral("the settings would be larger than 8 MiB"));

@@ -5,52 +5,91 @@
 
 namespace {
 
-QString quoted(const QString& text)
+// The text is built as UTF-8 in one growing buffer: no piece is made twice, and a dword is eight
+// digits written in place rather than a formatted string.
+void appendText(QByteArray& text, QStringView piece)
 {
-    QString result;
-    result.reserve(text.size() + 2);
-    result += u'"';
-    for (QChar c : text) {
-        if (c == u'\\' || c == u'"')
-            result += u'\\';
-        result += c;
+    bool plain = true;
+    for (QChar c : piece) {
+        if (c.unicode() >= 0x80) {
+            plain = false;
+            break;
+        }
     }
-    result += u'"';
-    return result;
+    if (!plain) {
+        text += piece.toUtf8();
+        return;
+    }
+    const qsizetype at = text.size();
+    text.resize(at + piece.size());
+    char* out = text.data() + at;
+    for (QChar c : piece)
+        *out++ = char(c.unicode());
 }
 
-void appendValue(QString& text, const RegistryValue& value)
+void appendQuoted(QByteArray& text, const QString& piece)
 {
-    text += value.name.isEmpty() ? QStringLiteral("@") : quoted(value.name);
-    text += u'=';
+    text += '"';
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < piece.size(); ++i) {
+        if (piece[i] == u'\\' || piece[i] == u'"') {
+            appendText(text, QStringView(piece).sliced(start, i - start));
+            text += '\\';
+            start = i;
+        }
+    }
+    appendText(text, QStringView(piece).sliced(start));
+    text += '"';
+}
+
+void appendDword(QByteArray& text, quint32 dword)
+{
+    static constexpr char Digits[] = "0123456789abcdef";
+    text += QByteArrayView(HiveTextSyntax::DwordPrefix.data(), HiveTextSyntax::DwordPrefix.size());
+    char digits[8];
+    for (int i = 7; i >= 0; --i, dword >>= 4)
+        digits[i] = Digits[dword & 0xf];
+    text += QByteArrayView(digits, 8);
+}
+
+void appendValue(QByteArray& text, const RegistryValue& value)
+{
+    if (value.name.isEmpty())
+        text += '@';
+    else
+        appendQuoted(text, value.name);
+    text += '=';
     switch (value.type) {
     case RegistryValue::Type::String:
-        text += quoted(value.text);
+        appendQuoted(text, value.text);
         break;
     case RegistryValue::Type::Dword:
-        text += HiveTextSyntax::DwordPrefix + QStringLiteral("%1").arg(value.dword, 8, 16, QLatin1Char('0'));
+        appendDword(text, value.dword);
         break;
     case RegistryValue::Type::Raw:
-        text += value.text;
+        appendText(text, value.text);
         break;
     }
-    text += u'\n';
+    text += '\n';
 }
 
-// Writes key and its subtree; path is the section name of key and grows and shrinks with the
-// walk, so no full path is ever built for a key that is not written.
-void appendTree(QString& text, const Hive& hive, const Hive::Key& key, QString& path)
+// Writes key and its subtree; path is the section name of key, as UTF-8, and grows and shrinks
+// with the walk, so no full path is ever built for a key that is not written.
+void appendTree(QByteArray& text, const Hive& hive, const Hive::Key& key, QByteArray& path)
 {
     const bool isRoot = &key == &hive.root();
     if (!key.values().isEmpty() || (!key.hasSubkeys() && !isRoot)) {
-        text += u'[' + path + QLatin1String("]\n");
+        text += '[';
+        text += path;
+        text += "]\n";
         for (const RegistryValue& value : key.values())
             appendValue(text, value);
-        text += u'\n';
+        text += '\n';
     }
     for (const Hive::Key* subkey : hive.subkeys(key)) {
         const qsizetype length = path.size();
-        path += u'\\' + subkey->name();
+        path += '\\';
+        appendText(path, subkey->name());
         appendTree(text, hive, *subkey, path);
         path.truncate(length);
     }
@@ -60,10 +99,10 @@ void appendTree(QString& text, const Hive& hive, const Hive::Key& key, QString& 
 
 QByteArray formatHive(const Hive& hive, const QString& rootName)
 {
-    QString text = QStringLiteral("REGEDIT4\n\n");
-    QString path = rootName;
+    QByteArray text = "REGEDIT4\n\n";
+    QByteArray path = rootName.toUtf8();
     appendTree(text, hive, hive.root(), path);
-    return text.toUtf8();
+    return text;
 }
 
 bool isStorableText(const QString& text)

@@ -25,3 +25,6 @@ struct RegistryValue
 
     friend bool operator==(const RegistryValue&, const RegistryValue&) = default;
 };
+
+// Made of Qt's implicitly shared types only, so a list may move values in memory as it grows.
+Q_DECLARE_TYPEINFO(RegistryValue, Q_RELOCATABLE_TYPE);

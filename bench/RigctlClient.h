@@ -7,16 +7,16 @@
 
 // Hamlib's rigctl for the IC-R7000 (model 3040), kept running on one device and fed commands on
 // its standard input, so that each exchange is timed without its start-up probing.
-class RigctlSession
+class RigctlClient
 {
 public:
     // rigctl's path, empty when it is not installed (Debian package libhamlib-utils).
     static QString program();
 
-    RigctlSession() = default;
-    ~RigctlSession();
-    RigctlSession(const RigctlSession&) = delete;
-    RigctlSession& operator=(const RigctlSession&) = delete;
+    RigctlClient() = default;
+    ~RigctlClient();
+    RigctlClient(const RigctlClient&) = delete;
+    RigctlClient& operator=(const RigctlClient&) = delete;
 
     // Starts rigctl on the device and waits until it has read the frequency once; throws
     // BenchError when it does not.

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "bench/RigctlSession.h"
+#include "bench/RigctlClient.h"
 
 #include "bench/BenchError.h"
 
@@ -7,12 +7,12 @@
 #include <QElapsedTimer>
 #include <QStandardPaths>
 
-QString RigctlSession::program()
+QString RigctlClient::program()
 {
     return QStandardPaths::findExecutable(QStringLiteral("rigctl"));
 }
 
-RigctlSession::~RigctlSession()
+RigctlClient::~RigctlClient()
 {
     if (m_process.state() == QProcess::NotRunning)
         return;
@@ -23,7 +23,7 @@ RigctlSession::~RigctlSession()
     }
 }
 
-void RigctlSession::start(const QString& device, int baud)
+void RigctlClient::start(const QString& device, int baud)
 {
     m_process.setStandardErrorFile(QProcess::nullDevice());
     // rigctl writes through stdio, which holds back a pipe's output until a buffer fills.
@@ -37,7 +37,7 @@ void RigctlSession::start(const QString& device, int baud)
         throw BenchError(QStringLiteral("rigctl did not read the frequency on %1").arg(device));
 }
 
-double RigctlSession::setAndRead(qint64 hz, int timeoutMs)
+double RigctlClient::setAndRead(qint64 hz, int timeoutMs)
 {
     m_output.clear();
     QElapsedTimer clock;
@@ -49,7 +49,7 @@ double RigctlSession::setAndRead(qint64 hz, int timeoutMs)
 }
 
 // Waits for the answer of a read, "Frequency: <hz>" (any frequency for hz -1), on a line of its own.
-bool RigctlSession::waitForAnswer(qint64 hz, int timeoutMs)
+bool RigctlClient::waitForAnswer(qint64 hz, int timeoutMs)
 {
     const QByteArray answer = hz < 0 ? QByteArray("Frequency: ") : "Frequency: " + QByteArray::number(hz) + '\n';
     const QDeadlineTimer deadline(timeoutMs);
