@@ -45,6 +45,15 @@ public:
         return result;
     }
 
+    // As bytes(), but sharing the input's memory instead of copying it: valid while the input is.
+    QByteArray rawBytes(qsizetype count)
+    {
+        const qsizetype taken = qMin(count, m_size - m_position);
+        const QByteArray result = QByteArray::fromRawData(m_data + m_position, taken);
+        m_position += taken;
+        return result;
+    }
+
 private:
     const char* m_data;
     qsizetype m_size;

@@ -10,7 +10,8 @@
 //   op % 8 == 7     the next byte picks a matcher and the start string it takes at its next arming
 //
 // The script runs on three lines at once: two with PacketMatcher, one handed each arrival whole
-// and one byte by byte, and one with the plain-spoken ReferenceMatcher. How the port happens to
+// and one byte by byte, each byte taken before the next arrives (a port that delivers one byte
+// per read), and one with the plain-spoken ReferenceMatcher. How the port happens to
 // split its reads must not change a single event, and neither may the way the start strings are
 // searched for.
 
@@ -74,15 +75,13 @@ public:
         matchers.open();
     }
 
-    // Every event the matchers have for now, checked as it comes.
-    std::vector<Event> drain(qint64 now)
+    // Appends every event the matchers have for now, checked as it comes.
+    void drain(qint64 now, std::vector<Event>& events)
     {
-        std::vector<Event> events;
         while (std::optional<Event> event = matchers.next(now)) {
             check(*event);
             events.push_back(*event);
         }
-        return events;
     }
 
     Matchers matchers;
@@ -138,6 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qint64 now = 0;
 
     while (!input.atEnd()) {
+        std::vector<Event> bytewiseEvents;
         const quint8 op = input.byte();
         switch (op % 8) {
         case 4:
@@ -163,17 +163,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         default: {
             now += op / 8;
-            const QByteArray bytes = input.bytes(input.byte());
+            // The input outlives every line, so the chunks may share its memory.
+            const QByteArray bytes = input.rawBytes(input.byte());
             whole.matchers.feed(bytes, now);
             reference.matchers.feed(bytes, now);
-            for (const char byte : bytes)
-                bytewise.matchers.feed(QByteArray(1, byte), now);
+            for (qsizetype i = 0; i < bytes.size(); ++i) {
+                bytewise.matchers.feed(QByteArray::fromRawData(bytes.constData() + i, 1), now);
+                bytewise.drain(now, bytewiseEvents);
+            }
             break;
         }
         }
-        const std::vector<Event> events = whole.drain(now);
-        FUZZ_CHECK(sameEvents(events, bytewise.drain(now)), "the same events however the bytes were split");
-        FUZZ_CHECK(sameEvents(events, reference.drain(now)), "the events the matching rules give");
+        std::vector<Event> events;
+        whole.drain(now, events);
+        bytewise.drain(now, bytewiseEvents);
+        std::vector<Event> referenceEvents;
+        reference.drain(now, referenceEvents);
+        FUZZ_CHECK(sameEvents(events, bytewiseEvents), "the same events however the bytes were split");
+        FUZZ_CHECK(sameEvents(events, referenceEvents), "the events the matching rules give");
     }
     return 0;
 }

@@ -5,7 +5,7 @@
 #
 #   scripts/fuzz.sh [seconds per target, default 120] [target...]
 #
-# Targets: packet_stream civ_frame hive_text version_block (all when none is named).
+# Targets: packet_stream civ_frame hive_text version_block rigctl_line (all when none is named).
 # What a run adds to the corpus is kept in build-fuzz/corpus/<target>/ for the next run. An input
 # that breaks a target is written to build-fuzz/crashes/<target>/ and the script ends with an
 # error; once the fault is mended, copy the input into fuzz/regressions/<target>/, and ./test.sh
@@ -17,7 +17,7 @@ source scripts/setup.sh
 seconds=${1:-120}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(packet_stream civ_frame hive_text version_block)
+[ ${#targets[@]} -gt 0 ] || targets=(packet_stream civ_frame hive_text version_block rigctl_line)
 
 ensure_packages clang libclang-rt-dev
 [ -f build-fuzz/build.ninja ] || CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja \

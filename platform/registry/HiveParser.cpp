@@ -189,6 +189,9 @@ private:
                 return skip(index, QStringLiteral("the value's continued lines end too soon"));
             joined = *whole;
             line = joined;
+            // The first line was checked for NUL bytes; the lines joined to it were not.
+            if (line.contains(QChar(0)))
+                return skip(index, QStringLiteral("it holds a NUL byte"));
         }
         if (!m_current) {
             if (!m_inSkippedSection)

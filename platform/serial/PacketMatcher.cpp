@@ -2,15 +2,14 @@
 #include "platform/serial/PacketMatcher.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
-
-namespace {
 
 // For each prefix of s, the length of its longest proper prefix that is also its suffix: where
 // a search goes on after a mismatch, so that "FE FE FE 01" still finds "FE FE 01".
-std::vector<int> prefixFunction(const QByteArray& s)
+PacketMatcher::Fallback PacketMatcher::prefixFunction(const QByteArray& s)
 {
-    std::vector<int> result(s.size(), 0);
+    Fallback result(s.size(), 0);
     int k = 0;
     for (qsizetype i = 1; i < s.size(); ++i) {
         while (k > 0 && s[i] != s[k])
@@ -21,8 +20,6 @@ std::vector<int> prefixFunction(const QByteArray& s)
     }
     return result;
 }
-
-} // namespace
 
 int PacketMatcher::addMatcher()
 {
@@ -57,6 +54,7 @@ void PacketMatcher::setStartString(int id, const QByteArray& bytes)
 {
     Matcher& m = matcher(id);
     m.startString = bytes;
+    m.startFallback = prefixFunction(bytes);
     // Armed without a start string, a matcher can find nothing; one just added to an open port
     // is in that state, and takes its first start string at once rather than at the next arming.
     if (m.armed && m.armedStart.isEmpty())
@@ -113,6 +111,7 @@ void PacketMatcher::close()
     for (Matcher& m : m_matchers)
         disarm(m);
     m_input.clear();
+    m_inputHead = 0;
 }
 
 void PacketMatcher::arm(Matcher& m)
@@ -120,7 +119,7 @@ void PacketMatcher::arm(Matcher& m)
     m.armed = true;
     m.rearmDue = false;
     m.armedStart = m.startString;
-    m.fallback = prefixFunction(m.armedStart);
+    m.fallback = m.startFallback;
     m.progress = 0;
 }
 
@@ -171,15 +170,20 @@ std::optional<PacketMatcher::Event> PacketMatcher::next(qint64 now)
     // Re-arming waits until here, after the previous packet's handler has run, so that what the
     // handler changed (a start string, the enabled state) is what the matcher arms with.
     applyDueRearms();
-    while (!m_input.empty()) {
-        Chunk& chunk = m_input.front();
+    while (m_inputHead < m_input.size()) {
+        Chunk& chunk = m_input[m_inputHead];
         if (m_collectDeadline && chunk.arrival >= *m_collectDeadline)
             return expire();
-        const char byte = chunk.bytes[chunk.position++];
-        const qint64 arrival = chunk.arrival;
-        if (chunk.position == chunk.bytes.size())
-            m_input.pop_front();
-        if (auto event = consume(byte, arrival))
+        if (m_collector == 0)
+            skipUnmatchable(chunk);
+        std::optional<Event> event;
+        if (chunk.position < chunk.bytes.size())
+            event = consume(chunk.bytes.at(chunk.position++), chunk.arrival);
+        if (chunk.position == chunk.bytes.size() && ++m_inputHead == m_input.size()) {
+            m_input.clear();
+            m_inputHead = 0;
+        }
+        if (event)
             return event;
     }
     if (m_collectDeadline && now >= *m_collectDeadline)
@@ -202,7 +206,7 @@ std::optional<PacketMatcher::Event> PacketMatcher::collect(char byte)
     if (!m.endString.isEmpty() && m_collected.endsWith(m.endString)) {
         Event event{Event::Kind::Packet, m.id, m_collected.chopped(m.endString.size())};
         m_collector = 0;
-        m_collected.clear();
+        m_collected.resize(0); // keeps its buffer for the next frame
         m_collectDeadline.reset();
         m.armed = false;
         m.rearmDue = true;
@@ -217,21 +221,45 @@ std::optional<PacketMatcher::Event> PacketMatcher::collect(char byte)
     return std::nullopt;
 }
 
+void PacketMatcher::skipUnmatchable(Chunk& chunk) const
+{
+    // Between frames, with every search at its start, only a byte that begins a start string can
+    // change anything; noise is passed over in one scan instead of byte by byte. The fast path
+    // needs every armed start string to begin alike, as the protocol's all do.
+    std::optional<char> lead;
+    for (const Matcher& m : m_matchers) {
+        if (!m.armed || m.armedStart.isEmpty())
+            continue;
+        if (m.progress > 0 || (lead && *lead != m.armedStart.front()))
+            return;
+        lead = m.armedStart.front();
+    }
+    const char* begin = chunk.bytes.constData() + chunk.position;
+    const qsizetype left = chunk.bytes.size() - chunk.position;
+    if (!lead) {
+        chunk.position += left; // no search is under way: nothing here can be a frame of ours
+        return;
+    }
+    const void* found = std::memchr(begin, *lead, size_t(left));
+    chunk.position += found ? static_cast<const char*>(found) - begin : left;
+}
+
 void PacketMatcher::search(char byte, qint64 arrival)
 {
     for (Matcher& m : m_matchers) {
         if (!m.armed || m.armedStart.isEmpty())
             continue;
+        const char* start = m.armedStart.constData();
         int k = m.progress;
-        while (k > 0 && m.armedStart[k] != byte)
-            k = m.fallback[k - 1];
-        if (m.armedStart[k] == byte)
+        while (k > 0 && start[k] != byte)
+            k = m.fallback.at(k - 1);
+        if (start[k] == byte)
             ++k;
         m.progress = k;
         if (k == m.armedStart.size()) {
             // This matcher takes the frame; the others will look afresh once it is done.
             m_collector = m.id;
-            m_collected.clear();
+            m_collected.resize(0);
             if (m.timeout > 0)
                 m_collectDeadline = arrival + m.timeout;
             restartSearches();

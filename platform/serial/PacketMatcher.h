@@ -2,8 +2,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QVarLengthArray>
 
-#include <deque>
 #include <optional>
 #include <vector>
 
@@ -67,17 +67,23 @@ public:
     std::optional<qint64> deadline() const;
 
 private:
+    // A prefix function, held in place for start strings of the usual few bytes.
+    using Fallback = QVarLengthArray<int, 16>;
+
     struct Matcher
     {
         int id = 0;
         QByteArray startString;
+        // Prefix function of startString: where a search goes on after a mismatch. Worked out
+        // once per start string, since arming happens after every frame.
+        Fallback startFallback;
         QByteArray endString;
         int timeout = 0;
         bool enabled = true;
         bool armed = false;
         bool rearmDue = false; // a packet was handed over; arms again before the next byte
         QByteArray armedStart;
-        std::vector<int> fallback; // prefix function of armedStart, for overlapping prefixes
+        Fallback fallback; // prefix function of armedStart
         int progress = 0; // length of armedStart matched so far
     };
 
@@ -88,6 +94,7 @@ private:
         qsizetype position = 0;
     };
 
+    static Fallback prefixFunction(const QByteArray& s);
     Matcher& matcher(int id);
     const Matcher& matcher(int id) const;
     void arm(Matcher& m);
@@ -96,6 +103,7 @@ private:
     void restartSearches();
     std::optional<Event> consume(char byte, qint64 arrival);
     std::optional<Event> collect(char byte);
+    void skipUnmatchable(Chunk& chunk) const;
     void search(char byte, qint64 arrival);
     Event expire();
 
@@ -103,7 +111,9 @@ private:
     int m_nextId = 1;
     bool m_portOpen = false;
 
-    std::deque<Chunk> m_input;
+    // Chunks before m_inputHead are used up; the list is emptied, keeping its memory, once all are.
+    std::vector<Chunk> m_input;
+    std::size_t m_inputHead = 0;
 
     int m_collector = 0; // id of the matcher taking the current frame, 0 when none
     QByteArray m_collected;

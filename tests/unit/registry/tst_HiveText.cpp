@@ -134,6 +134,9 @@ void tst_HiveText::handEditedFiles_data()
     QTest::newRow("NUL in one line") << SettingsHead + QByteArray("\"Name\"=\"a\0b\"\n", 13)
             + "\"Port\"=dword:00000008\n"
                                      << 8LL << QList<int>{4} << false;
+    QTest::newRow("NUL in a continued line")
+        << SettingsHead + "\"Na\\\n" + QByteArray("me\0\"=\"x\"\n", 9) + "\"Port\"=dword:00000008\n"
+        << 8LL << QList<int>{4} << false;
     QTest::newRow("unknown escape, unterminated string, unknown type, bad hex")
         << SettingsHead + "\"A\"=\"C:\\temp\"\n\"B\"=\"COM1\n\"C\"=qword:01\n\"D\"=hex:0,1z\n\"Port\"=dword:00000009\n"
         << 9LL << QList<int>{4, 5, 6, 7} << false;
