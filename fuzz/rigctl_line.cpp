@@ -13,7 +13,7 @@
 
 namespace {
 
-void checkLine(const QByteArray& line)
+void checkLine(QByteArrayView line)
 {
     const Rigctl::ParseResult result = Rigctl::parse(line);
     if (!result.request)
@@ -49,8 +49,15 @@ void checkLine(const QByteArray& line)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
-    for (const QByteArray& line : input.split('\n'))
-        checkLine(line);
+    // Lines are views into the input, as the server hands its buffered lines to the parser.
+    const QByteArrayView input(data, qsizetype(size));
+    qsizetype start = 0;
+    while (start <= input.size()) {
+        qsizetype end = input.indexOf('\n', start);
+        if (end < 0)
+            end = input.size();
+        checkLine(input.sliced(start, end - start));
+        start = end + 1;
+    }
     return 0;
 }

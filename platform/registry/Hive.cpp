@@ -7,18 +7,28 @@ constexpr qsizetype RootNode = 0;
 
 } // namespace
 
+const QString& Hive::lookupName(QStringView name)
+{
+    thread_local QString buffer;
+    buffer.resize(0); // keeps its memory
+    buffer.append(name);
+    // Folding in place: nothing is allocated when no character changes or the buffer is large
+    // enough.
+    buffer = std::move(buffer).toCaseFolded();
+    return buffer;
+}
+
 const RegistryValue* Hive::Key::value(const QString& name) const
 {
-    const auto found = m_valueIndex.constFind(foldedName(name));
+    const auto found = m_valueIndex.constFind(lookupName(name));
     return found == m_valueIndex.cend() ? nullptr : &m_values[found.value()];
 }
 
 void Hive::Key::setValue(const RegistryValue& value)
 {
-    const QString folded = foldedName(value.name);
-    const auto found = m_valueIndex.constFind(folded);
+    const auto found = m_valueIndex.constFind(lookupName(value.name));
     if (found == m_valueIndex.cend()) {
-        m_valueIndex.insert(folded, m_values.size());
+        m_valueIndex.insert(foldedName(value.name), m_values.size());
         m_values.append(value);
         return;
     }
@@ -30,7 +40,7 @@ void Hive::Key::setValue(const RegistryValue& value)
 
 bool Hive::Key::deleteValue(const QString& name)
 {
-    const auto found = m_valueIndex.constFind(foldedName(name));
+    const auto found = m_valueIndex.constFind(lookupName(name));
     if (found == m_valueIndex.cend())
         return false;
     const qsizetype position = found.value();
@@ -80,7 +90,7 @@ qsizetype Hive::find(QStringView path) const
         return node;
     for (QStringView component : path.tokenize(u'\\')) {
         const QMap<QString, qsizetype>& children = m_nodes[node].m_children;
-        const auto found = children.constFind(foldedName(component));
+        const auto found = children.constFind(lookupName(component));
         if (found == children.cend())
             return -1;
         node = found.value();
@@ -94,14 +104,13 @@ const Hive::Key* Hive::key(const QString& path) const
     return node < 0 ? nullptr : &m_nodes[node];
 }
 
-Hive::Key& Hive::createKey(const QString& path)
+Hive::Key& Hive::createKey(QStringView path)
 {
     qsizetype node = RootNode;
     if (path.isEmpty())
         return m_nodes[node];
-    for (QStringView component : QStringView(path).tokenize(u'\\')) {
-        const QString folded = foldedName(component);
-        const auto found = m_nodes[node].m_children.constFind(folded);
+    for (QStringView component : path.tokenize(u'\\')) {
+        const auto found = m_nodes[node].m_children.constFind(lookupName(component));
         if (found != m_nodes[node].m_children.cend()) {
             node = found.value();
             continue;
@@ -109,7 +118,7 @@ Hive::Key& Hive::createKey(const QString& path)
         Key child;
         child.m_name = component.toString();
         m_nodes.append(std::move(child));
-        m_nodes[node].m_children.insert(folded, m_nodes.size() - 1);
+        m_nodes[node].m_children.insert(foldedName(component), m_nodes.size() - 1);
         node = m_nodes.size() - 1;
     }
     return m_nodes[node];

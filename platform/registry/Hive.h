@@ -51,7 +51,7 @@ public:
     bool hasKey(const QString& path) const { return key(path) != nullptr; }
     const Key* key(const QString& path) const;
     // The key at path, created with any missing ancestors, which take the spelling of path.
-    Key& createKey(const QString& path);
+    Key& createKey(QStringView path);
     // Removes the key and all its subkeys; false when it does not exist or is the root.
     bool deleteKey(const QString& path);
 
@@ -72,6 +72,9 @@ public:
     // True when a and b name the same thing under the registry's comparison.
     static bool sameName(const QString& a, const QString& b);
     static QString foldedName(QStringView name) { return name.toString().toCaseFolded(); }
+    // The same, in a buffer of the calling thread's that is reused from one look-up to the next,
+    // so that finding a key or value allocates nothing; valid until the next call.
+    static const QString& lookupName(QStringView name);
 
     // Limits of a key path, those of the system registries: components that are not empty, hold
     // no control character and are at most 255 characters long; at most 512 deep; and at most

@@ -96,6 +96,7 @@ void decodeLines(const QByteArray& bytes, Lines& lines)
 {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     lines.text = decoder.decode(bytes);
+    lines.views.reserve(bytes.count('\n') + 1);
     if (!decoder.hasError()) {
         for (QStringView line : QStringView(lines.text).tokenize(u'\n'))
             lines.views.append(line);
@@ -173,7 +174,7 @@ private:
             return skip(index,
                         QStringLiteral("the key name is empty, too long or too deep, so its values are "
                                        "skipped too"));
-        m_current = &m_result.hive.createKey(path.toString());
+        m_current = &m_result.hive.createKey(path);
         m_inSkippedSection = false;
         m_readSomething = true;
     }
