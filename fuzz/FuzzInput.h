@@ -36,17 +36,9 @@ public:
 
     quint8 byte() { return atEnd() ? 0 : quint8(m_data[m_position++]); }
 
-    // Up to count bytes, fewer where the input ends.
+    // Up to count bytes, fewer where the input ends. They share the input's memory rather than
+    // copying it, so they are valid as long as the input is.
     QByteArray bytes(qsizetype count)
-    {
-        const qsizetype taken = qMin(count, m_size - m_position);
-        const QByteArray result(m_data + m_position, taken);
-        m_position += taken;
-        return result;
-    }
-
-    // As bytes(), but sharing the input's memory instead of copying it: valid while the input is.
-    QByteArray rawBytes(qsizetype count)
     {
         const qsizetype taken = qMin(count, m_size - m_position);
         const QByteArray result = QByteArray::fromRawData(m_data + m_position, taken);

@@ -164,7 +164,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         default: {
             now += op / 8;
             // The input outlives every line, so the chunks may share its memory.
-            const QByteArray bytes = input.rawBytes(input.byte());
+            const QByteArray bytes = input.bytes(input.byte());
             whole.matchers.feed(bytes, now);
             reference.matchers.feed(bytes, now);
             for (qsizetype i = 0; i < bytes.size(); ++i) {

@@ -132,7 +132,7 @@ bool Hive::deleteKey(const QString& path)
     const qsizetype parent = separator < 0 ? RootNode : find(QStringView(path).left(separator));
     if (parent < 0)
         return false;
-    const auto found = m_nodes[parent].m_children.find(foldedName(QStringView(path).sliced(separator + 1)));
+    const auto found = m_nodes[parent].m_children.find(lookupName(QStringView(path).sliced(separator + 1)));
     if (found == m_nodes[parent].m_children.end())
         return false;
     // The subtree is emptied so that what it held is freed; its nodes stay, unreachable.
