@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "types/ORVATypes.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// One listed frequency as the exchange formats carry it, whatever the file: a bookmark, or one
+// of a radio's memory channels. Each format fills what it has and leaves the rest empty.
+struct FrequencyRow
+{
+    // The memory location the file gives it (CHIRP's Location), or nothing when the file numbers
+    // nothing (Gqrx). Checking it against a radio's channels is the caller's business.
+    std::optional<int> location;
+    QString name;
+    qint64 hertz = 0;
+    TReceiverMode mode = rmAM;
+    QStringList tags;
+    QString comment;
+
+    friend bool operator==(const FrequencyRow&, const FrequencyRow&) = default;
+};
+
+// A row read from a file, with where it stood.
+struct ReadRow
+{
+    int line = 0; // counted from 1
+    FrequencyRow row;
+};
+
+// A row that cannot be used, as it stood in the file, and why.
+struct RejectedRow
+{
+    int line = 0;
+    QString text;
+    QString reason;
+
+    friend bool operator==(const RejectedRow&, const RejectedRow&) = default;
+};
+
+// What reading a file gave: the rows in file order and the rows refused. When the file as a whole
+// is not of the format (no header, wrong columns), error says so and there are no rows.
+struct FrequencyImport
+{
+    QList<ReadRow> rows;
+    QList<RejectedRow> rejected;
+    QString error;
+
+    QList<FrequencyRow> frequencyRows() const;
+};
+
+// Why the receiver cannot take a frequency (outside both its bands), or nothing when it can.
+std::optional<QString> bandProblem(qint64 hertz);
