@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "bookmarks/Bookmark.h"
+#include "formats/FrequencyRow.h"
+
+#include <QList>
+#include <QString>
+
+// The bookmarks on disk: one CSV file, "bookmarks.csv" in the program's settings folder, a
+// bookmark a row under the header Name,Frequency,Mode,Tags,Note (hertz, the mode's short name,
+// tags separated by commas).
+//
+// Saving writes a new file beside the old and renames it over, so a crash leaves the old file or
+// the new one. A file with rows that cannot be read is renamed aside
+// ("bookmarks.csv.damaged-<yyyyMMdd-HHmmss>") and the rows that could be read are saved in its
+// place: nothing of it is lost, and what was wrong is reported.
+class BookmarkFile
+{
+public:
+    struct Loaded
+    {
+        QList<Bookmark> bookmarks;
+        // The rows of a damaged file that could not be read, and where the file was kept.
+        QList<RejectedRow> damage;
+        QString keptAs;
+        // Why the rows that could be read were not saved in the damaged file's place.
+        QString notSaved;
+        // Set when the file could not be read or kept aside: it is then left as it is, and
+        // nothing may be saved over it.
+        QString error;
+
+        bool damaged() const { return !damage.isEmpty() || !keptAs.isEmpty() || !error.isEmpty(); }
+        // What happened, in words for the listener; empty for a file read whole.
+        QString report(const QString& path) const;
+    };
+
+    static constexpr qint64 MostBytes = 16 * 1024 * 1024;
+
+    explicit BookmarkFile(const QString& path = defaultPath());
+
+    static QString defaultPath();
+    QString path() const { return m_path; }
+
+    Loaded load() const;
+    // Throws Error naming the file and the system's reason when it cannot be saved.
+    void save(const QList<Bookmark>& bookmarks) const;
+
+    // The file's text for these bookmarks.
+    static QString text(const QList<Bookmark>& bookmarks);
+
+private:
+    // Throws Error with the system's reason when the file cannot be renamed.
+    QString keepAside() const;
+
+    QString m_path;
+};
