@@ -3,14 +3,12 @@
 
 #include "formats/CsvText.h"
 #include "formats/ModeText.h"
+#include "formats/TextFile.h"
 #include "platform/application/Errors.h"
 #include "platform/registry/HiveFile.h"
 
-#include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -144,7 +142,7 @@ BookmarkFile::Loaded BookmarkFile::load() const
         return loaded;
 
     try {
-        loaded.keptAs = keepAside();
+        loaded.keptAs = TextFile::keepAside(m_path);
     } catch (const Error& error) {
         loaded.error = QStringLiteral("it is damaged and cannot be kept aside: %1").arg(error.message());
         loaded.bookmarks.clear();
@@ -160,18 +158,11 @@ BookmarkFile::Loaded BookmarkFile::load() const
 
 void BookmarkFile::save(const QList<Bookmark>& bookmarks) const
 {
-    const auto failure = [this](const QString& reason) {
-        return Error(QStringLiteral("The bookmarks cannot be saved in %1: %2").arg(m_path, reason));
-    };
-    const QString folder = QFileInfo(m_path).absolutePath();
-    if (!QDir().mkpath(folder))
-        throw failure(QStringLiteral("the folder %1 cannot be made").arg(folder));
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw failure(file.errorString());
-    const QByteArray bytes = text(bookmarks).toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw failure(file.errorString());
+    try {
+        TextFile::replace(m_path, text(bookmarks).toUtf8());
+    } catch (const Error& error) {
+        throw Error(QStringLiteral("The bookmarks cannot be saved in %1: %2").arg(m_path, error.message()));
+    }
 }
 
 QString BookmarkFile::text(const QList<Bookmark>& bookmarks)
@@ -183,18 +174,4 @@ QString BookmarkFile::text(const QList<Bookmark>& bookmarks)
                               u',');
     }
     return text;
-}
-
-// The damaged file under a name of its own, never over an earlier copy.
-QString BookmarkFile::keepAside() const
-{
-    const QString base =
-        m_path + QStringLiteral(".damaged-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString aside = base;
-    for (int copy = 2; QFileInfo::exists(aside); ++copy)
-        aside = base + QStringLiteral("-%1").arg(copy);
-    QFile file(m_path);
-    if (!file.rename(aside))
-        throw Error(file.errorString());
-    return aside;
 }

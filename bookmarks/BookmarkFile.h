@@ -50,8 +50,5 @@ public:
     static QString text(const QList<Bookmark>& bookmarks);
 
 private:
-    // Throws Error with the system's reason when the file cannot be renamed.
-    QString keepAside() const;
-
     QString m_path;
 };

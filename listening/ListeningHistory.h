@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "listening/ListeningRow.h"
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QList>
+
+#include <deque>
+
+// The listening log: the radio's rests, newest last, bounded like the traffic monitor (beyond
+// its capacity the oldest go), with each frequency's count of rests and time spent. It is kept in
+// "listening-log.csv" in the program's settings folder: every row is appended as it comes, and
+// the file is written anew, atomically, when it has grown to twice the capacity. A file with rows
+// that cannot be read is renamed aside ("listening-log.csv.damaged-<time>"), the rows that could be
+// read are kept, and what was wrong is reported.
+class ListeningHistory : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    enum Column {
+        StartColumn,
+        FrequencyColumn,
+        ModeColumn,
+        RestColumn,
+        BookmarkColumn,
+        ColumnCount,
+    };
+    static constexpr qsizetype DefaultCapacity = 10'000;
+
+    // One frequency's rests among the rows held.
+    struct Total
+    {
+        qint64 hertz = 0;
+        int rests = 0;
+        qint64 restMs = 0;
+        QString bookmark; // the name in its latest row
+
+        friend bool operator==(const Total&, const Total&) = default;
+    };
+
+    explicit ListeningHistory(const QString& path = defaultPath(), qsizetype capacity = DefaultCapacity,
+                              QObject* parent = nullptr);
+    static QString defaultPath();
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    const ListeningRow& row(qsizetype index) const { return m_rows.at(size_t(index)); }
+    qsizetype capacity() const { return m_capacity; }
+    QString path() const { return m_path; }
+    // What was wrong with the file when it was read; empty when it was read whole.
+    QString loadReport() const { return m_loadReport; }
+
+    void append(const ListeningRow& row);
+    // Empties the log and its file.
+    void clear();
+
+    // Every frequency in the rows held, the one listened to longest first.
+    QList<Total> totals() const;
+    // The rows as a CSV file, header first: what an export writes.
+    QString csvText() const;
+
+signals:
+    void totalsChanged();
+
+private:
+    void load();
+    void count(const ListeningRow& row, int sign);
+    void appendToFile(const ListeningRow& row);
+    void rewriteFile();
+
+    QString m_path;
+    qsizetype m_capacity;
+    std::deque<ListeningRow> m_rows;
+    QHash<qint64, Total> m_totals;
+    qsizetype m_rowsInFile = 0;
+    bool m_writeFailed = false;
+    // Set when the file could not be read or kept aside: then nothing is written over it.
+    bool m_leaveFileAlone = false;
+    QString m_loadReport;
+};

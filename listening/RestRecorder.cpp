@@ -1,0 +1,88 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "listening/RestRecorder.h"
+
+#include "link/BandPlan.h"
+#include "link/ReceiverLink.h"
+
+#include <QCoreApplication>
+
+RestRecorder::RestRecorder(const ListeningClock& clock, QObject* parent)
+    : QObject(parent),
+      m_clock(clock)
+{
+    // The rest the program ends in is the last row of the session.
+    if (QCoreApplication::instance())
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &RestRecorder::finish);
+}
+
+void RestRecorder::setMinimumRestMs(qint64 ms)
+{
+    m_minimumRestMs = ms;
+}
+
+void RestRecorder::setBookmarkNames(std::function<QString(qint64)> nameAt)
+{
+    m_nameAt = std::move(nameAt);
+}
+
+void RestRecorder::watch(ReceiverLink* link)
+{
+    for (const QMetaObject::Connection& connection : std::as_const(m_watching))
+        disconnect(connection);
+    m_reported.reset();
+    m_ghzBand = link->ghzBand();
+    if (link->mode())
+        m_mode = link->mode();
+    m_watching = {
+        connect(link, &ReceiverLink::frequencyReported, this,
+                [this](qint64 hertz) {
+                    m_reported = hertz;
+                    takeFrequency(BandPlan::fullFrequency(hertz, m_ghzBand));
+                }),
+        connect(link, &ReceiverLink::ghzBandChanged, this,
+                [this](bool on) {
+                    m_ghzBand = on;
+                    if (m_reported)
+                        takeFrequency(BandPlan::fullFrequency(*m_reported, on));
+                }),
+        connect(link, &ReceiverLink::modeReported, this, &RestRecorder::takeMode),
+        connect(link, &ReceiverLink::closed, this,
+                [this] {
+                    m_reported.reset();
+                    finish();
+                }),
+    };
+}
+
+void RestRecorder::takeFrequency(qint64 hertz)
+{
+    if (m_hertz == hertz)
+        return;
+    endRest();
+    m_hertz = hertz;
+    m_sinceMs = m_clock.elapsedMs();
+    // Rows read back from their file start on the second: so do new ones.
+    const QDateTime now = m_clock.now();
+    m_since = now.addMSecs(-now.time().msec());
+}
+
+void RestRecorder::takeMode(TReceiverMode mode)
+{
+    m_mode = mode;
+}
+
+void RestRecorder::finish()
+{
+    endRest();
+    m_hertz.reset();
+}
+
+void RestRecorder::endRest()
+{
+    if (!m_hertz)
+        return;
+    const qint64 restMs = m_clock.elapsedMs() - m_sinceMs;
+    if (restMs < m_minimumRestMs)
+        return;
+    emit rested({m_since, *m_hertz, m_mode, restMs, m_nameAt ? m_nameAt(*m_hertz) : QString()});
+}

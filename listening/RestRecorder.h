@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "listening/ListeningClock.h"
+#include "listening/ListeningRow.h"
+
+#include <QList>
+#include <QMetaObject>
+#include <QObject>
+
+#include <functional>
+#include <optional>
+
+class ReceiverLink;
+
+// Turns the radio's frequency reports into rests: each time the frequency changes and then stays
+// for at least the minimum rest, a row, made when the radio leaves the frequency (or the port
+// closes, or the program ends). Reports of the frequency it is on change nothing, so a sweeping
+// scan leaves no rows and a broadcast flood costs a comparison each. Whoever tuned the radio (this
+// program, a network client, the front panel) is all one to it.
+class RestRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr qint64 DefaultMinimumRestMs = 2000;
+
+    explicit RestRecorder(const ListeningClock& clock = ListeningClock::system(), QObject* parent = nullptr);
+
+    qint64 minimumRestMs() const { return m_minimumRestMs; }
+    void setMinimumRestMs(qint64 ms);
+    // Names the bookmark at a frequency for the rows; none named without it.
+    void setBookmarkNames(std::function<QString(qint64 hertz)> nameAt);
+
+    // Follows the link's reports (the GHz band switch included) until the link is gone; a rest
+    // ends when its port closes.
+    void watch(ReceiverLink* link);
+
+    // A report of the full frequency, GHz band included, and of the mode.
+    void takeFrequency(qint64 hertz);
+    void takeMode(TReceiverMode mode);
+    // The rest in progress ends now.
+    void finish();
+
+    // The frequency the radio stays on and since when, while it is known.
+    std::optional<qint64> frequency() const { return m_hertz; }
+
+signals:
+    void rested(const ListeningRow& row);
+
+private:
+    void endRest();
+
+    const ListeningClock& m_clock;
+    qint64 m_minimumRestMs = DefaultMinimumRestMs;
+    std::function<QString(qint64)> m_nameAt;
+    // What the watched link last reported (below 1 GHz) and where its band switch stands.
+    std::optional<qint64> m_reported;
+    bool m_ghzBand = false;
+    std::optional<qint64> m_hertz;
+    std::optional<TReceiverMode> m_mode;
+    qint64 m_sinceMs = 0;
+    QDateTime m_since;
+    QList<QMetaObject::Connection> m_watching;
+};

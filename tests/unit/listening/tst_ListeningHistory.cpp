@@ -1,0 +1,299 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The listening log's rows: the table, the totals, the cap, the file they persist in across
+// restarts, a damaged file, and the --listening-log file.
+
+#include "listening/ListeningHistory.h"
+#include "listening/ListeningLogFile.h"
+#include "listening/RestRecorder.h"
+#include "platform/application/Errors.h"
+#include "tests/unit/listening/ManualClock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+ListeningRow rest(int second, qint64 hertz, qint64 restMs, const QString& bookmark = {},
+                  std::optional<TReceiverMode> mode = rmFMN)
+{
+    return {ManualClock::origin().addSecs(second), hertz, mode, restMs, bookmark};
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void write(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// How the rows write the test clock's UTC offset: ISO 8601's "Z" where local time is UTC.
+QString offsetText()
+{
+    const int seconds = ManualClock::origin().offsetFromUtc();
+    if (seconds == 0)
+        return QStringLiteral("Z");
+    return QStringLiteral("%1%2:%3")
+        .arg(QChar(seconds < 0 ? u'-' : u'+'))
+        .arg(qAbs(seconds) / 3600, 2, 10, QLatin1Char('0'))
+        .arg(qAbs(seconds) % 3600 / 60, 2, 10, QLatin1Char('0'));
+}
+
+QList<ListeningRow> rowsOf(const ListeningHistory& history)
+{
+    QList<ListeningRow> rows;
+    for (int i = 0; i < history.rowCount(); ++i)
+        rows.append(history.row(i));
+    return rows;
+}
+
+} // namespace
+
+class TestListeningHistory : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void inTheSettingsFolder();
+    void table();
+    void totals();
+    void keptAcrossRestarts();
+    void capAfterAFlood();
+    void fileCompactedWhenItHasGrown();
+    void clearedOnRequest();
+    void damagedFileKeptAside_data();
+    void damagedFileKeptAside();
+    void listeningLogOption();
+    void listeningLogThatCannotBeOpened();
+
+private:
+    QTemporaryDir m_folder;
+    QString m_path;
+};
+
+void TestListeningHistory::init()
+{
+    QVERIFY(m_folder.isValid());
+    for (const QString& name : QDir(m_folder.path()).entryList(QDir::Files))
+        QFile::remove(m_folder.filePath(name));
+    m_path = m_folder.filePath(QStringLiteral("listening-log.csv"));
+}
+
+void TestListeningHistory::inTheSettingsFolder()
+{
+    QCOMPARE(ListeningHistory::defaultPath(), qEnvironmentVariable("XDG_CONFIG_HOME") + "/vexar/listening-log.csv");
+}
+
+void TestListeningHistory::table()
+{
+    ListeningHistory history(m_path);
+    QCOMPARE(history.capacity(), 10'000);
+    history.append(rest(0, 162'550'000, 3'040, QStringLiteral("NOAA 7")));
+    history.append(rest(10, 1'296'800'000, 125'900, {}, std::nullopt));
+    QStringList headers;
+    for (int column = 0; column < history.columnCount(); ++column)
+        headers << history.headerData(column, Qt::Horizontal).toString();
+    QCOMPARE(headers, (QStringList{"Start", "MHz", "Mode", "Rest (s)", "Bookmark"}));
+    const auto cells = [&](int row) {
+        QStringList texts;
+        for (int column = 0; column < history.columnCount(); ++column)
+            texts << history.data(history.index(row, column)).toString();
+        return texts;
+    };
+    QCOMPARE(cells(0), (QStringList{"2025-03-01 14:03:05", "162.5500", "FMN", "3.0", "NOAA 7"}));
+    QCOMPARE(cells(1), (QStringList{"2025-03-01 14:03:15", "1296.8000", "", "125.9", ""}));
+    QCOMPARE(history.csvText(),
+             "Start,Hertz,Mode,Seconds,Bookmark\r\n"
+             "2025-03-01T14:03:05"
+                 + offsetText()
+                 + ",162550000,FMN,3.0,NOAA 7\r\n"
+                   "2025-03-01T14:03:15"
+                 + offsetText() + ",1296800000,,125.9,\r\n");
+}
+
+void TestListeningHistory::totals()
+{
+    ListeningHistory history(m_path, 4);
+    QSignalSpy changed(&history, &ListeningHistory::totalsChanged);
+    history.append(rest(0, 162'550'000, 3'000, QStringLiteral("NOAA")));
+    history.append(rest(10, 145'500'000, 20'000));
+    history.append(rest(40, 162'550'000, 4'000, QStringLiteral("NOAA 7")));
+    history.append(rest(50, 119'300'000, 7'000, QStringLiteral("Tower")));
+    QCOMPARE(changed.size(), 4);
+    using Total = ListeningHistory::Total;
+    // Most time first; frequencies of equal time from the lowest.
+    QCOMPARE(history.totals(),
+             (QList<Total>{
+                 {145'500'000, 1, 20'000, {}}, {119'300'000, 1, 7'000, "Tower"}, {162'550'000, 2, 7'000, "NOAA 7"}}));
+    // The oldest row goes beyond the cap, and with it its share of the totals.
+    history.append(rest(60, 118'100'000, 2'000));
+    QCOMPARE(history.totals(),
+             (QList<Total>{{145'500'000, 1, 20'000, {}},
+                           {119'300'000, 1, 7'000, "Tower"},
+                           {162'550'000, 1, 4'000, "NOAA 7"},
+                           {118'100'000, 1, 2'000, {}}}));
+    history.append(rest(70, 118'100'000, 2'000));
+    history.append(rest(80, 118'100'000, 2'000));
+    QCOMPARE(history.totals(), (QList<Total>{{119'300'000, 1, 7'000, "Tower"}, {118'100'000, 3, 6'000, {}}}));
+}
+
+void TestListeningHistory::keptAcrossRestarts()
+{
+    const QList<ListeningRow> rows{rest(0, 162'550'000, 3'000, QStringLiteral("NOAA 7, \"Seattle\"")),
+                                   rest(5, 145'500'000, 2'100, {}, std::nullopt)};
+    {
+        ListeningHistory history(m_path);
+        for (const ListeningRow& row : rows)
+            history.append(row);
+        QCOMPARE(contents(m_path), history.csvText().toUtf8());
+    }
+    ListeningHistory again(m_path);
+    QVERIFY(again.loadReport().isEmpty());
+    QCOMPARE(rowsOf(again), rows);
+    QCOMPARE(again.totals().size(), 2);
+    again.append(rest(9, 145'600'000, 2'000));
+    QCOMPARE(contents(m_path), again.csvText().toUtf8());
+}
+
+// As full as the traffic monitor's table after a flood: exactly the cap, the newest kept.
+void TestListeningHistory::capAfterAFlood()
+{
+    ListeningHistory history(m_path);
+    QSignalSpy removed(&history, &QAbstractItemModel::rowsRemoved);
+    constexpr int Flood = 10'500;
+    for (int i = 0; i < Flood; ++i)
+        history.append(rest(i * 3, 145'000'000 + (i % 100) * 5'000, 2'000));
+    QCOMPARE(history.rowCount(), 10'000);
+    QCOMPARE(removed.size(), Flood - 10'000);
+    QCOMPARE(history.row(0).start, ManualClock::origin().addSecs((Flood - 10'000) * 3));
+    QCOMPARE(history.row(9'999).start, ManualClock::origin().addSecs((Flood - 1) * 3));
+    int rests = 0;
+    for (const ListeningHistory::Total& total : history.totals())
+        rests += total.rests;
+    QCOMPARE(rests, 10'000);
+
+    ListeningHistory again(m_path);
+    QCOMPARE(again.rowCount(), 10'000);
+    QCOMPARE(again.row(0), history.row(0));
+}
+
+// Appending keeps the file growing until it holds twice the cap; then it is written anew with
+// the rows held, and a restart reads those.
+void TestListeningHistory::fileCompactedWhenItHasGrown()
+{
+    const auto lines = [&] { return contents(m_path).count('\n'); };
+    ListeningHistory history(m_path, 5);
+    for (int i = 0; i < 10; ++i)
+        history.append(rest(i * 3, 145'000'000 + i * 100, 2'000));
+    QCOMPARE(lines(), 1 + 10);
+    history.append(rest(30, 146'000'000, 2'000));
+    QCOMPARE(lines(), 1 + 5);
+    QCOMPARE(contents(m_path), history.csvText().toUtf8());
+
+    history.append(rest(33, 146'100'000, 2'000));
+    QCOMPARE(lines(), 1 + 6);
+    ListeningHistory again(m_path, 5);
+    QCOMPARE(rowsOf(again), rowsOf(history));
+    QCOMPARE(lines(), 1 + 5); // a longer file is cut to the cap when it is read
+}
+
+void TestListeningHistory::clearedOnRequest()
+{
+    ListeningHistory history(m_path);
+    history.append(rest(0, 162'550'000, 3'000));
+    QSignalSpy reset(&history, &QAbstractItemModel::modelReset);
+    QSignalSpy totals(&history, &ListeningHistory::totalsChanged);
+    history.clear();
+    QCOMPARE(reset.size(), 1);
+    QCOMPARE(totals.size(), 1);
+    QCOMPARE(history.rowCount(), 0);
+    QVERIFY(history.totals().isEmpty());
+    QCOMPARE(contents(m_path), "Start,Hertz,Mode,Seconds,Bookmark\r\n");
+    QCOMPARE(ListeningHistory(m_path).rowCount(), 0);
+}
+
+void TestListeningHistory::damagedFileKeptAside_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("readable");
+    QTest::addColumn<QString>("reported");
+
+    const QByteArray header = "Start,Hertz,Mode,Seconds,Bookmark\r\n";
+    const QByteArray good = "2025-03-01T14:03:05Z,162550000,FMN,3.0,NOAA 7\r\n";
+    QTest::newRow("bad time") << header + good + "yesterday,162550000,FMN,3.0,\r\n"
+                              << 1 << "line 3: bad time in Start: 'yesterday'";
+    QTest::newRow("bad frequency") << header + "2025-03-01T14:03:05Z,16255x,FMN,3.0,\r\n" + good << 1
+                                   << "line 2: bad number in Hertz: '16255x'";
+    QTest::newRow("outside the bands") << header + "2025-03-01T14:03:05Z,10000000,AM,3.0,\r\n" + good << 1
+                                       << "line 2: 10000000 Hz is outside the receiver's bands";
+    QTest::newRow("unknown mode") << header + good + "2025-03-01T14:03:05Z,162550000,DV,3.0,\r\n"
+                                  << 1 << "line 3: unknown mode 'DV'";
+    QTest::newRow("bad seconds") << header + good + "2025-03-01T14:03:05Z,162550000,FMN,3.25,\r\n"
+                                 << 1 << "line 3: bad number in Seconds: '3.25'";
+    QTest::newRow("cut short") << header + good + "2025-03-01T14:03:05Z,1625" << 1
+                               << "line 3: expected 5 fields, found 2";
+    QTest::newRow("no header") << good << 1 << "line 1: the first row is not the header";
+}
+
+void TestListeningHistory::damagedFileKeptAside()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, readable);
+    QFETCH(QString, reported);
+
+    write(m_path, file);
+    ListeningHistory history(m_path);
+    QCOMPARE(history.rowCount(), readable);
+    const QStringList aside = QDir(m_folder.path()).entryList({QStringLiteral("listening-log.csv.damaged-*")});
+    QCOMPARE(aside.size(), 1);
+    QCOMPARE(contents(m_folder.filePath(aside.first())), file);
+    QVERIFY2(history.loadReport().contains(reported), qPrintable(history.loadReport()));
+    QVERIFY2(history.loadReport().contains(m_folder.filePath(aside.first())), qPrintable(history.loadReport()));
+    QCOMPARE(contents(m_path), history.csvText().toUtf8());
+    QVERIFY(ListeningHistory(m_path).loadReport().isEmpty());
+}
+
+// The file of --listening-log gets the header once and then the recorder's rows, appended; a
+// second run adds to it.
+void TestListeningHistory::listeningLogOption()
+{
+    const QString path = m_folder.filePath(QStringLiteral("option.csv"));
+    ManualClock clock;
+    for (int run = 0; run < 2; ++run) {
+        RestRecorder recorder(clock);
+        recorder.setBookmarkNames([](qint64) { return QStringLiteral("Weather"); });
+        ListeningLogFile log(&recorder, path);
+        QCOMPARE(log.path(), path);
+        clock.setElapsedMs(0);
+        recorder.takeMode(rmFMN);
+        recorder.takeFrequency(162'550'000);
+        clock.setElapsedMs(3'000);
+        recorder.takeFrequency(162'400'000);
+    }
+    const QByteArray row = "2025-03-01T14:03:05" + offsetText().toUtf8() + ",162550000,FMN,3.0,Weather\r\n";
+    QCOMPARE(contents(path), "Start,Hertz,Mode,Seconds,Bookmark\r\n" + row + row);
+}
+
+void TestListeningHistory::listeningLogThatCannotBeOpened()
+{
+    RestRecorder recorder;
+    try {
+        ListeningLogFile log(&recorder, QStringLiteral("/nonexistent-folder/listening.csv"));
+        QFAIL("opened a file in a folder that does not exist");
+    } catch (const Error& error) {
+        QVERIFY2(error.message().startsWith("The listening log /nonexistent-folder/listening.csv cannot be opened"),
+                 qPrintable(error.message()));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestListeningHistory)
+#include "tst_ListeningHistory.moc"
