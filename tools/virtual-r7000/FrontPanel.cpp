@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/virtual-r7000/FrontPanel.h"
 
+#include "tools/virtual-r7000/FrontPanelScan.h"
 #include "tools/virtual-r7000/VirtualR7000.h"
 
 #include <QStringList>
@@ -24,7 +25,8 @@ std::optional<bool> parseSwitch(const QString& word)
 
 FrontPanel::FrontPanel(VirtualR7000& radio, QObject* parent)
     : QObject(parent),
-      m_radio(radio)
+      m_radio(radio),
+      m_scan(new FrontPanelScan(radio, this))
 {
 }
 
@@ -36,7 +38,8 @@ QString FrontPanel::helpText()
                           "silent on|off      stop or resume the broadcasts\n"
                           "noise N            put N random bytes on the line\n"
                           "help               this list\n"
-                          "quit               switch the receiver off");
+                          "quit               switch the receiver off\n")
+        + FrontPanelScan::helpText();
 }
 
 QString FrontPanel::execute(const QString& line)
@@ -54,6 +57,8 @@ QString FrontPanel::execute(const QString& line)
         emit said(helpText());
         return {};
     }
+    if (const std::optional<QString> scanAnswer = m_scan->execute(words))
+        return *scanAnswer;
     if (words.size() != 2)
         return QStringLiteral("unknown command: %1").arg(line.trimmed());
     const QString& argument = words.at(1);

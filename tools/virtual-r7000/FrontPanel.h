@@ -8,8 +8,11 @@ class VirtualR7000;
 
 namespace virtualr7000 {
 
+class FrontPanelScan;
+
 // The operator's side of the virtual receiver: one text command a line.
 //   tune HZ | mode AM|FMW|FMN|SSB | ghz on|off | silent on|off | noise N | help | quit
+// and the scan's commands (FrontPanelScan).
 class FrontPanel : public QObject
 {
     Q_OBJECT
@@ -33,6 +36,7 @@ signals:
 
 private:
     VirtualR7000& m_radio;
+    FrontPanelScan* m_scan;
 };
 
 } // namespace virtualr7000
