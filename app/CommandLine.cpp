@@ -38,6 +38,10 @@ const QCommandLineOption civLogOption(QStringLiteral("civ-log"),
                                       QStringLiteral("Append every CI-V frame sent and received to FILE, one "
                                                      "tab-separated line each."),
                                       QStringLiteral("FILE"));
+const QCommandLineOption listeningLogOption(QStringLiteral("listening-log"),
+                                            QStringLiteral("Append the listening log's rows to FILE as CSV: each "
+                                                           "time the radio rests on a frequency."),
+                                            QStringLiteral("FILE"));
 
 } // namespace
 
@@ -62,6 +66,7 @@ CommandLine::CommandLine(const QStringList& arguments)
         answer(QStringLiteral("vexar %1\n").arg(QStringLiteral(VEXAR_VERSION)));
     } else {
         m_civLogPath = parser.value(civLogOption);
+        m_listeningLogPath = parser.value(listeningLogOption);
         try {
             m_server = readServerOptions(parser);
         } catch (const std::invalid_argument& error) {
@@ -75,6 +80,7 @@ void CommandLine::addOptions(QCommandLineParser& parser)
     parser.addOption(helpOption);
     parser.addOption(versionOption);
     parser.addOption(civLogOption);
+    parser.addOption(listeningLogOption);
     addServerOptions(parser);
     for (const QtOption& qtOption : qtOptions) {
         QCommandLineOption option(QString::fromLatin1(qtOption.name));

@@ -28,6 +28,8 @@ public:
 
     // --civ-log FILE: where every CI-V frame is appended; empty when not asked for.
     QString civLogPath() const { return m_civLogPath; }
+    // --listening-log FILE: where the listening log's rows are appended; empty when not asked for.
+    QString listeningLogPath() const { return m_listeningLogPath; }
     // Sharing the radio (--rigctld) and running without a window (--headless and its line
     // settings).
     const ServerOptions& serverOptions() const { return m_server; }
@@ -41,6 +43,7 @@ private:
     QString m_output;
     QString m_error;
     QString m_civLogPath;
+    QString m_listeningLogPath;
     int m_exitStatus = -1;
     ServerOptions m_server;
 };

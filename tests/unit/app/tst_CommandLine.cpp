@@ -66,7 +66,7 @@ void tst_CommandLine::answersWithoutStarting()
     QVERIFY2(outcome.out.startsWith(expectedOut), outcome.out.constData());
     QCOMPARE(outcome.err, QByteArray());
     if (arguments.contains(QStringLiteral("-h")) || arguments.contains(QStringLiteral("--help"))) {
-        for (const char* option : {"-h, --help", "-v, --version", "--civ-log <FILE>"})
+        for (const char* option : {"-h, --help", "-v, --version", "--civ-log <FILE>", "--listening-log <FILE>"})
             QVERIFY2(outcome.out.contains(option), option);
         QVERIFY2(!outcome.out.contains("platform"), "Qt's options are accepted, not advertised");
     }
@@ -82,6 +82,8 @@ void tst_CommandLine::refusesWhatItDoesNotKnow_data()
     QTest::newRow("argument where none is taken") << QStringList{QStringLiteral("COM3")} << QByteArray("COM3");
     QTest::newRow("value missing") << QStringList{QStringLiteral("-platform")} << QByteArray("platform");
     QTest::newRow("log file missing") << QStringList{QStringLiteral("--civ-log")} << QByteArray("civ-log");
+    QTest::newRow("listening log file missing")
+        << QStringList{QStringLiteral("--listening-log")} << QByteArray("listening-log");
     QTest::newRow("value given to a switch") << QStringList{QStringLiteral("--version=1")} << QByteArray("version");
     QTest::newRow("help beside a mistake")
         << QStringList{QStringLiteral("--help"), QStringLiteral("--bogus")} << QByteArray("bogus");
