@@ -61,9 +61,6 @@ void RestRecorder::takeFrequency(qint64 hertz)
     endRest();
     m_hertz = hertz;
     m_sinceMs = m_clock.elapsedMs();
-    // Rows read back from their file start on the second: so do new ones.
-    const QDateTime now = m_clock.now();
-    m_since = now.addMSecs(-now.time().msec());
 }
 
 void RestRecorder::takeMode(TReceiverMode mode)
@@ -84,5 +81,9 @@ void RestRecorder::endRest()
     const qint64 restMs = m_clock.elapsedMs() - m_sinceMs;
     if (restMs < m_minimumRestMs)
         return;
-    emit rested({m_since, *m_hertz, m_mode, restMs, m_nameAt ? m_nameAt(*m_hertz) : QString()});
+    // The wall clock is read only for the rests that make a row, not at every step of a scan.
+    // Rows read back from their file start on the second: so do new ones.
+    const QDateTime start = m_clock.now().addMSecs(-restMs);
+    emit rested(
+        {start.addMSecs(-start.time().msec()), *m_hertz, m_mode, restMs, m_nameAt ? m_nameAt(*m_hertz) : QString()});
 }

@@ -59,6 +59,5 @@ private:
     std::optional<qint64> m_hertz;
     std::optional<TReceiverMode> m_mode;
     qint64 m_sinceMs = 0;
-    QDateTime m_since;
     QList<QMetaObject::Connection> m_watching;
 };
