@@ -45,7 +45,7 @@ void RestRecorder::watch(ReceiverLink* link)
                     if (m_reported)
                         takeFrequency(BandPlan::fullFrequency(*m_reported, on));
                 }),
-        connect(link, &ReceiverLink::modeReported, this, &RestRecorder::takeMode),
+        connect(link, &ReceiverLink::modeChanged, this, &RestRecorder::takeMode),
         connect(link, &ReceiverLink::closed, this,
                 [this] {
                     m_reported.reset();

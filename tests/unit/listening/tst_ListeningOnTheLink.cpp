@@ -15,7 +15,7 @@
 
 namespace {
 
-// The link open on the virtual radio's port, following its broadcasts, and a recorder on it.
+// The link open on the virtual radio's port, looking for it, and a recorder on it.
 struct ListeningLink
 {
     ListeningLink()
@@ -25,7 +25,17 @@ struct ListeningLink
         LineSettings settings;
         settings.portNumber = line.comNumber();
         link.open(settings);
-        link.followBroadcasts();
+        link.search({});
+    }
+
+    // The broadcasts are followed once the search has found the radio; the frequency the search
+    // heard is not one of the rests a test makes.
+    bool found()
+    {
+        if (!QTest::qWaitFor([this] { return link.found(); }, 5'000))
+            return false;
+        recorder.finish();
+        return true;
     }
 
     MessageRecorder messages;
@@ -65,6 +75,7 @@ void TestListeningOnTheLink::scanWithThreeActiveFrequencies()
     bookmarks.add({QStringLiteral("Simplex"), 145'090'000, rmFMN, {}, {}});
 
     ListeningLink listening;
+    QVERIFY(listening.found());
     listening.recorder.setBookmarkNames([&](qint64 hertz) { return bookmarks.nameAt(hertz); });
     virtualr7000::FrontPanel panel(listening.line.radio);
     QCOMPARE(panel.execute(QStringLiteral("mode FMN")), QString());
@@ -98,6 +109,7 @@ void TestListeningOnTheLink::scanWithThreeActiveFrequencies()
 void TestListeningOnTheLink::ghzBandSwitchAndPortClosing()
 {
     ListeningLink listening;
+    QVERIFY(listening.found());
     listening.recorder.setMinimumRestMs(300);
     listening.line.radio.tune(296'800'000);
     QTRY_COMPARE(listening.recorder.frequency(), 296'800'000);
