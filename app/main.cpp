@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/CommandLine.h"
 #include "app/HeadlessRadio.h"
+#include "bookmarks/BookmarkList.h"
+#include "listening/ListeningLogFile.h"
+#include "listening/RestRecorder.h"
 #include "monitor/TrafficLog.h"
 #include "platform/application/Errors.h"
 #include "platform/application/Guard.h"
@@ -32,6 +35,21 @@ bool startCivLog(ReceiverLink* link, const QString& path, std::unique_ptr<Traffi
     }
 }
 
+// --listening-log: the radio's rests appended to a file. Asked for and impossible to keep, as
+// --civ-log.
+bool startListeningLog(RestRecorder* rests, const QString& path, std::unique_ptr<ListeningLogFile>& log)
+{
+    if (path.isEmpty())
+        return true;
+    try {
+        log = std::make_unique<ListeningLogFile>(rests, path);
+        return true;
+    } catch (const Error& error) {
+        std::fprintf(stderr, "vexar: %s\n", qPrintable(error.message()));
+        return false;
+    }
+}
+
 QStringList argumentList(int argc, char* argv[])
 {
     QStringList arguments;
@@ -42,7 +60,7 @@ QStringList argumentList(int argc, char* argv[])
 
 // No window and no display: the radio on the stored settings or the command line's, served to
 // rigctld clients until a signal ends the run.
-int runHeadless(int argc, char* argv[], const ServerOptions& options, const QString& civLogPath)
+int runHeadless(int argc, char* argv[], const ServerOptions& options, const CommandLine& commandLine)
 {
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vexar"));
@@ -73,7 +91,20 @@ int runHeadless(int argc, char* argv[], const ServerOptions& options, const QStr
     });
     QObject::connect(&radio, &HeadlessRadio::failed, &application, [] { QCoreApplication::exit(1); });
     std::unique_ptr<TrafficLog> civLog;
-    if (!startCivLog(radio.link(), civLogPath, civLog))
+    if (!startCivLog(radio.link(), commandLine.civLogPath(), civLog))
+        return 1;
+    // The rests are named from the bookmarks the window keeps, read once at the start.
+    std::unique_ptr<ListeningLogFile> listeningLog;
+    std::unique_ptr<BookmarkList> bookmarks;
+    RestRecorder rests;
+    if (!commandLine.listeningLogPath().isEmpty()) {
+        bookmarks = std::make_unique<BookmarkList>();
+        if (!bookmarks->loadReport().isEmpty())
+            logLine(QStringLiteral("error: %1").arg(bookmarks->loadReport()));
+        rests.setBookmarkNames([&bookmarks](qint64 hertz) { return bookmarks->nameAt(hertz); });
+        rests.watch(radio.link());
+    }
+    if (!startListeningLog(&rests, commandLine.listeningLogPath(), listeningLog))
         return 1;
     if (!radio.start())
         return 1;
@@ -82,7 +113,7 @@ int runHeadless(int argc, char* argv[], const ServerOptions& options, const QStr
     return status;
 }
 
-int runWindow(int argc, char* argv[], const ServerOptions& options, const QString& civLogPath)
+int runWindow(int argc, char* argv[], const ServerOptions& options, const CommandLine& commandLine)
 {
     QApplication application(argc, argv);
     // The title captions the message boxes (Messages); as a display name Qt would also append
@@ -104,7 +135,10 @@ int runWindow(int argc, char* argv[], const ServerOptions& options, const QStrin
     QObject::connect(&terminationSignals, &TerminationSignals::received, &frmReceiver,
                      [&frmReceiver] { frmReceiver.close(); });
     std::unique_ptr<TrafficLog> civLog;
-    if (!startCivLog(frmReceiver.Link(), civLogPath, civLog))
+    if (!startCivLog(frmReceiver.Link(), commandLine.civLogPath(), civLog))
+        return 1;
+    std::unique_ptr<ListeningLogFile> listeningLog;
+    if (!startListeningLog(frmReceiver.Rests(), commandLine.listeningLogPath(), listeningLog))
         return 1;
     if (options.rigctld)
         frmReceiver.ShareRadio(options.rigctld->address, options.rigctld->port);
@@ -122,6 +156,5 @@ int main(int argc, char* argv[])
         return commandLine.finish();
 
     const ServerOptions& options = commandLine.serverOptions();
-    return options.headless ? runHeadless(argc, argv, options, commandLine.civLogPath())
-                            : runWindow(argc, argv, options, commandLine.civLogPath());
+    return options.headless ? runHeadless(argc, argv, options, commandLine) : runWindow(argc, argv, options, commandLine);
 }

@@ -50,7 +50,7 @@ QVariant BookmarkList::data(const QModelIndex& index, int role) const
         return bookmark.hertz;
     if (role == Qt::TextAlignmentRole && index.column() == FrequencyColumn)
         return int(Qt::AlignRight | Qt::AlignVCenter);
-    if (role != Qt::DisplayRole)
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     switch (Column(index.column())) {
     case NameColumn:
@@ -88,6 +88,37 @@ QVariant BookmarkList::headerData(int section, Qt::Orientation orientation, int 
         break;
     }
     return {};
+}
+
+Qt::ItemFlags BookmarkList::flags(const QModelIndex& index) const
+{
+    const Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    const int column = index.column();
+    return column == NameColumn || column == TagsColumn || column == NoteColumn ? flags | Qt::ItemIsEditable : flags;
+}
+
+bool BookmarkList::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole || index.row() >= m_bookmarks.size())
+        return false;
+    const Bookmark before = m_bookmarks.at(index.row());
+    Bookmark edited = before;
+    if (index.column() == NameColumn)
+        edited.name = value.toString();
+    else if (index.column() == TagsColumn)
+        edited.tags = tagsFromText(value.toString());
+    else if (index.column() == NoteColumn)
+        edited.note = value.toString();
+    else
+        return false;
+    // Called from a view's editor, inside the event loop: the failure is told, not thrown.
+    try {
+        replace(index.row(), edited);
+    } catch (const Error& error) {
+        emit editNotSaved(error.message());
+        return m_bookmarks.at(index.row()) != before;
+    }
+    return true;
 }
 
 void BookmarkList::add(const Bookmark& bookmark)

@@ -33,6 +33,11 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // The name, the tags and the note are edited in place; a frequency and a mode are what a
+    // bookmark is taken for.
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // An edit that cannot be saved stays in the list and is reported through editNotSaved.
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
     const QList<Bookmark>& bookmarks() const { return m_bookmarks; }
     const Bookmark& at(qsizetype index) const { return m_bookmarks.at(index); }
@@ -52,6 +57,10 @@ public:
     // The bookmark on the channel the receiver tunes for this frequency, the first if several.
     std::optional<qsizetype> indexAt(qint64 hertz) const;
     QString nameAt(qint64 hertz) const;
+
+signals:
+    // An edit in place that could not be made or saved, in words for the listener.
+    void editNotSaved(const QString& reason);
 
 private:
     static Bookmark checked(const Bookmark& bookmark);

@@ -3,6 +3,7 @@
 
 #include "link/BandPlan.h"
 #include "link/ReceiverLink.h"
+#include "listening/TfrmListeningLog.h"
 #include "monitor/TfrmMonitor.h"
 #include "platform/application/FontSubstitutes.h"
 #include "platform/application/Guard.h"
@@ -68,6 +69,9 @@ void TfrmReceiver::createComponents()
     tmrRefresh = new QTimer(this);
     tmrRefresh->setObjectName(QStringLiteral("tmrRefresh"));
     tmrRefresh->setInterval(100);
+
+    createListeningLog();
+    createBookmarks();
 }
 
 void TfrmReceiver::connectHandlers()
@@ -189,8 +193,11 @@ void TfrmReceiver::changeEvent(QEvent* event)
 void TfrmReceiver::closeEvent(QCloseEvent* event)
 {
     runGuarded([this] { FormClose(); });
+    runGuarded([this] { SaveBookmarkDock(); });
     // The monitor is a window of its own: left open it would keep the program running.
     if (m_monitor)
         m_monitor->close();
+    if (m_listeningLog)
+        m_listeningLog->close();
     event->accept();
 }

@@ -11,7 +11,14 @@
 
 #include <memory>
 
+class BookmarkDock;
+class BookmarkList;
 class LinkRadio;
+class ListeningHistory;
+class QLabel;
+class RestRecorder;
+class TfrmListeningLog;
+struct Bookmark;
 class QHostAddress;
 class ReceiverLink;
 class Registry;
@@ -56,6 +63,8 @@ public:
     bool ShareRadio(const QHostAddress& address, quint16 port);
     // The network server while the radio is shared, else null.
     RigctlServer* SharingServer() const;
+    // The radio's rests as the listening log records them, for a log file beside it.
+    RestRecorder* Rests() const;
 
 signals:
     // Each is raised when the value a read of its property would give has changed.
@@ -159,6 +168,15 @@ private:
     void mnuShareRadioClick();
     void LoadSharing();
     void StopSharing();
+    // Bookmarks: the dock, tuning to one, adding the current frequency, the name shown.
+    void createBookmarks();
+    void TuneToBookmark(const Bookmark& bookmark);
+    void mnuAddBookmarkClick();
+    void ShowBookmarkName();
+    void SaveBookmarkDock();
+    // The listening log.
+    void createListeningLog();
+    void mnuListeningLogClick();
 
     // Settings and ports.
     void FormCreate();
@@ -201,6 +219,12 @@ private:
     TfrmMonitor* m_monitor = nullptr;
     RigctlServer* m_sharing = nullptr;
     LinkRadio* m_sharedRadio = nullptr;
+    BookmarkList* m_bookmarks = nullptr;
+    BookmarkDock* dwBookmarks = nullptr;
+    QLabel* lblBookmark = nullptr;
+    RestRecorder* m_rests = nullptr;
+    ListeningHistory* m_listening = nullptr;
+    TfrmListeningLog* m_listeningLog = nullptr;
 
     // The property values last announced by the change signals, to tell a change from a repeat.
     struct PublishedValues

@@ -2,14 +2,17 @@
 // The vexar program itself: headless mode serving rigctl against the virtual receiver and
 // ending on a signal, and the window closing on a signal as its close button closes it.
 
+#include "bookmarks/BookmarkFile.h"
 #include "tests/e2e/RigctlClient.h"
 #include "tests/fixtures/VirtualRadio.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 
 namespace {
@@ -36,6 +39,7 @@ private slots:
     void headlessServesUntilSignalled_data();
     void headlessServesUntilSignalled();
     void headlessRefusesAPortItCannotOpen();
+    void headlessListeningLog();
     void windowClosesOnSignal_data();
     void windowClosesOnSignal();
     void unknownOptionIsAUsageError();
@@ -101,6 +105,45 @@ void TestProgram::headlessRefusesAPortItCannotOpen()
     QVERIFY(vexar.waitForFinished(30000));
     QCOMPARE(vexar.exitCode(), 1);
     QVERIFY(vexar.readAllStandardError().contains("cannot open COM250"));
+}
+
+// --listening-log in headless mode: the radio's rest on a bookmarked frequency, tuned at its front
+// panel, is appended with the bookmark's name.
+void TestProgram::headlessListeningLog()
+{
+    BookmarkFile().save({{QStringLiteral("Weather 1"), 162'550'000, rmFMN, {}, {}}});
+    QTemporaryDir folder;
+    const QString logPath = folder.filePath(QStringLiteral("listening.csv"));
+    VirtualRadio line;
+    QProcess vexar;
+    vexar.start(QStringLiteral(VEXAR_PROGRAM),
+                {"--headless", "--port", line.portName(), "--rigctld", "0", "--listening-log", logPath});
+    QByteArray log;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            log += vexar.readAllStandardError();
+            return log.contains("found the radio") || vexar.state() == QProcess::NotRunning;
+        },
+        30000));
+    QVERIFY2(log.contains("found the radio"), log.constData());
+    line.radio.tune(162'550'000);
+    QTest::qWait(2'500);
+    line.radio.tune(145'000'000);
+    QTest::qWait(300);
+    ::kill(pid_t(vexar.processId()), SIGTERM);
+    QVERIFY(QTest::qWaitFor([&] { return vexar.state() == QProcess::NotRunning; }, 30000));
+    QCOMPARE(vexar.exitCode(), 0);
+
+    QFile file(logPath);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    // CSV lines end in CR LF.
+    const QList<QByteArray> lines = file.readAll().trimmed().replace("\r\n", "\n").split('\n');
+    QCOMPARE(lines.first(), QByteArray("Start,Hertz,Mode,Seconds,Bookmark"));
+    QVERIFY2(std::any_of(lines.begin(), lines.end(),
+                         [](const QByteArray& row) {
+                             return row.contains(",162550000,") && row.endsWith(",Weather 1");
+                         }),
+             file.fileName().toUtf8());
 }
 
 void TestProgram::windowClosesOnSignal_data()

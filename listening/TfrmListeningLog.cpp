@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "listening/TfrmListeningLog.h"
+
+#include "formats/TextFile.h"
+#include "listening/ListeningHistory.h"
+#include "listening/ListeningRow.h"
+#include "platform/application/Guard.h"
+
+#include <QFileDialog>
+#include <QHeaderView>
+
+namespace {
+
+QString megahertzText(qint64 hertz)
+{
+    return QStringLiteral("%1.%2").arg(hertz / 1'000'000).arg(hertz % 1'000'000 / 100, 4, 10, QLatin1Char('0'));
+}
+
+// "1:02:05", "3:07"
+QString durationText(qint64 ms)
+{
+    const qint64 seconds = ms / 1000;
+    if (seconds >= 3600)
+        return QStringLiteral("%1:%2:%3")
+            .arg(seconds / 3600)
+            .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+            .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+QTableWidgetItem* cell(const QString& text, Qt::Alignment alignment = Qt::AlignLeft)
+{
+    auto* item = new QTableWidgetItem(text);
+    item->setTextAlignment(alignment | Qt::AlignVCenter);
+    return item;
+}
+
+} // namespace
+
+TfrmListeningLog::TfrmListeningLog(ListeningHistory* history, QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      m_history(history)
+{
+    setupUi(this);
+    tvListeningLog->setModel(history);
+    tvListeningLog->verticalHeader()->hide();
+    tvListeningLog->horizontalHeader()->setStretchLastSection(true);
+    tvListeningTotals->verticalHeader()->hide();
+    tvListeningTotals->horizontalHeader()->setStretchLastSection(true);
+
+    connect(history, &ListeningHistory::totalsChanged, this, &TfrmListeningLog::showTotals);
+    connect(history, &QAbstractItemModel::rowsInserted, this, [this] {
+        showCount();
+        tvListeningLog->scrollToBottom();
+    });
+    connect(history, &QAbstractItemModel::rowsRemoved, this, &TfrmListeningLog::showCount);
+    connect(history, &QAbstractItemModel::modelReset, this, &TfrmListeningLog::showCount);
+    connect(btnExportListening, &QAbstractButton::clicked, this, guardedSlot(this, &TfrmListeningLog::btnExportClick));
+    connect(btnClearListening, &QAbstractButton::clicked, this, guardedSlot(this, &TfrmListeningLog::btnClearClick));
+    showTotals();
+    showCount();
+    tvListeningLog->scrollToBottom();
+}
+
+void TfrmListeningLog::exportTo(const QString& path) const
+{
+    TextFile::replace(path, m_history->csvText().toUtf8());
+}
+
+void TfrmListeningLog::showTotals()
+{
+    const QList<ListeningHistory::Total> totals = m_history->totals();
+    tvListeningTotals->setRowCount(int(totals.size()));
+    for (int row = 0; row < totals.size(); ++row) {
+        const ListeningHistory::Total& total = totals.at(row);
+        tvListeningTotals->setItem(row, 0, cell(megahertzText(total.hertz), Qt::AlignRight));
+        tvListeningTotals->setItem(row, 1, cell(QString::number(total.rests), Qt::AlignRight));
+        tvListeningTotals->setItem(row, 2, cell(durationText(total.restMs), Qt::AlignRight));
+        tvListeningTotals->setItem(row, 3, cell(total.bookmark));
+    }
+}
+
+void TfrmListeningLog::showCount()
+{
+    lblListeningCount->setText(QStringLiteral("%1 rests").arg(m_history->rowCount()));
+}
+
+void TfrmListeningLog::btnExportClick()
+{
+    const QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Export the listening log"), QStringLiteral("listening-log.csv"),
+                                     QStringLiteral("CSV files (*.csv);;All files (*)"));
+    if (!path.isEmpty())
+        exportTo(path);
+}
+
+void TfrmListeningLog::btnClearClick()
+{
+    m_history->clear();
+}

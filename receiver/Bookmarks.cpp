@@ -1,0 +1,134 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The listener's bookmarks in the receiver window: the dock and its View menu entry (shown state
+// remembered), tuning to a bookmark as a typed frequency is tuned, adding the radio's frequency
+// and mode, and the name of the bookmark the radio is on, under the display.
+
+#include "receiver/TfrmReceiver.h"
+
+#include "bookmarks/BookmarkDock.h"
+#include "bookmarks/BookmarkList.h"
+#include "link/BandPlan.h"
+#include "link/ReceiverLink.h"
+#include "platform/application/Guard.h"
+#include "platform/application/Messages.h"
+#include "platform/registry/Registry.h"
+#include "platform/registry/RegistryErrors.h"
+
+#include <QLabel>
+#include <QMenu>
+
+namespace {
+
+// Its own key, as sharing's: the receiver's settings key is rebuilt at every close.
+const QString BookmarksKey = QStringLiteral("\\SOFTWARE\\Vexar\\Bookmarks");
+const QString ShownValue = QStringLiteral("Shown");
+
+bool readDockShown()
+{
+    Registry registry(RootKey::CurrentUser);
+    if (!registry.keyExists(BookmarksKey) || !registry.openKeyReadOnly(BookmarksKey))
+        return false;
+    try {
+        return registry.readInteger(ShownValue) == 1;
+    } catch (const RegistryReadError&) {
+        return false;
+    }
+}
+
+} // namespace
+
+void TfrmReceiver::createBookmarks()
+{
+    m_bookmarks = new BookmarkList(BookmarkFile(), this);
+    // Floating at first: docked, it would change the window's designed size.
+    dwBookmarks = new BookmarkDock(m_bookmarks, this);
+    dwBookmarks->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    addDockWidget(Qt::RightDockWidgetArea, dwBookmarks);
+    dwBookmarks->setFloating(true);
+    dwBookmarks->hide();
+    // Docked, the dock widens the fixed window by its own width instead of squeezing the panels.
+    const int designedWidth = width();
+    const auto fitWidth = [this, designedWidth] {
+        const bool docked = !dwBookmarks->isFloating() && !dwBookmarks->isHidden();
+        setFixedWidth(designedWidth + (docked ? dwBookmarks->width() : 0));
+    };
+    connect(dwBookmarks, &QDockWidget::topLevelChanged, this, fitWidth);
+    connect(dwBookmarks, &QDockWidget::visibilityChanged, this, fitWidth);
+
+    QAction* mnuBookmarks = dwBookmarks->toggleViewAction();
+    mnuBookmarks->setObjectName(QStringLiteral("mnuBookmarks"));
+    auto* mnuAddBookmark = new QAction(QStringLiteral("Add bookmark"), this);
+    mnuAddBookmark->setObjectName(QStringLiteral("mnuAddBookmark"));
+    mnuAddBookmark->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    auto* mnuView = new QMenu(QStringLiteral("View"), mnu);
+    mnuView->setObjectName(QStringLiteral("mnuView"));
+    mnuView->addAction(mnuBookmarks);
+    mnuView->addAction(mnuAddBookmark);
+    mnu->insertMenu(mnuTools->menuAction(), mnuView);
+    // The shortcut works wherever the focus is in the window, the floating dock included.
+    dwBookmarks->addAction(mnuAddBookmark);
+    mnuAddBookmark->setShortcutContext(Qt::WindowShortcut);
+
+    lblBookmark = new QLabel(gbFreq);
+    lblBookmark->setObjectName(QStringLiteral("lblBookmark"));
+    lblBookmark->setGeometry(ledOpFreq->x(), 94, ledOpFreq->width(), 18);
+
+    connect(dwBookmarks, &BookmarkDock::tuneRequested, this, guardedSlot(this, &TfrmReceiver::TuneToBookmark));
+    connect(mnuAddBookmark, &QAction::triggered, this, guardedSlot(this, &TfrmReceiver::mnuAddBookmarkClick));
+    for (auto changed : {&ReceiverLink::frequencyChanged, &ReceiverLink::simulatedFrequencyChanged})
+        connect(link, changed, this, &TfrmReceiver::ShowBookmarkName);
+    connect(link, &ReceiverLink::ghzBandChanged, this, &TfrmReceiver::ShowBookmarkName);
+    connect(link, &ReceiverLink::simulationChanged, this, &TfrmReceiver::ShowBookmarkName);
+    connect(this, &TfrmReceiver::ReadyChanged, this, &TfrmReceiver::ShowBookmarkName);
+    connect(m_bookmarks, &QAbstractItemModel::dataChanged, this, &TfrmReceiver::ShowBookmarkName);
+    connect(m_bookmarks, &QAbstractItemModel::rowsInserted, this, &TfrmReceiver::ShowBookmarkName);
+    connect(m_bookmarks, &QAbstractItemModel::rowsRemoved, this, &TfrmReceiver::ShowBookmarkName);
+
+    if (!m_bookmarks->loadReport().isEmpty()) {
+        sbReceiverPanel3->setText(QStringLiteral(" The bookmarks file was damaged: see its tooltip "));
+        sbReceiverPanel3->setToolTip(m_bookmarks->loadReport());
+    }
+    if (readDockShown())
+        dwBookmarks->show();
+}
+
+void TfrmReceiver::SaveBookmarkDock()
+{
+    Registry registry(RootKey::CurrentUser);
+    registry.openKey(BookmarksKey, true);
+    registry.writeInteger(ShownValue, dwBookmarks->toggleViewAction()->isChecked() ? 1 : 0);
+    registry.closeKey();
+}
+
+void TfrmReceiver::TuneToBookmark(const Bookmark& bookmark)
+{
+    // As a typed frequency: connected, one outside the bands is refused in words.
+    if (FOpen && !FSimulation() && !BandPlan::target(bookmark.hertz)) {
+        sbReceiverPanel3->setText(QStringLiteral("Outside the bands 25-1000, 1025-2000 MHz"));
+        return;
+    }
+    SetFrequency(bookmark.hertz);
+    if (FOpen && !FSimulation())
+        SendMode(bookmark.mode);
+    else
+        SetMode(bookmark.mode);
+}
+
+void TfrmReceiver::mnuAddBookmarkClick()
+{
+    if (!GetReady()) {
+        Messages::ShowMessage(QStringLiteral("Connect to the radio, or simulate it, to bookmark its frequency."));
+        return;
+    }
+    // Named by its frequency until the listener types a name over it.
+    const qint64 hertz = CurrentValues().frequency;
+    m_bookmarks->add({QStringLiteral("%1 MHz").arg(double(hertz) / 1e6, 0, 'f', 4), hertz, FMode(), {}, {}});
+    dwBookmarks->show();
+    dwBookmarks->raise();
+    dwBookmarks->editName(m_bookmarks->rowCount() - 1);
+}
+
+void TfrmReceiver::ShowBookmarkName()
+{
+    lblBookmark->setText(GetReady() ? m_bookmarks->nameAt(CurrentValues().frequency) : QString());
+}
