@@ -45,6 +45,10 @@ TfrmListeningLog::TfrmListeningLog(ListeningHistory* history, QWidget* parent)
     tvListeningLog->setModel(history);
     tvListeningLog->verticalHeader()->hide();
     tvListeningLog->horizontalHeader()->setStretchLastSection(true);
+    // Wide enough for a start time on one line, without measuring every row.
+    tvListeningLog->setWordWrap(false);
+    tvListeningLog->setColumnWidth(ListeningHistory::StartColumn,
+                                   fontMetrics().horizontalAdvance(QStringLiteral("2025-03-01 14:02:00")) + 16);
     tvListeningTotals->verticalHeader()->hide();
     tvListeningTotals->horizontalHeader()->setStretchLastSection(true);
 

@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QMenu>
 
+#include <utility>
+
 namespace {
 
 // Its own key, as sharing's: the receiver's settings key is rebuilt at every close.
@@ -40,12 +42,13 @@ bool readDockShown()
 void TfrmReceiver::createBookmarks()
 {
     m_bookmarks = new BookmarkList(BookmarkFile(), this);
-    // Floating at first: docked, it would change the window's designed size.
+    // Floating at first: docked, it would change the window's designed size. Hidden before it
+    // floats, or it would flash up as a window of its own before the receiver window.
     dwBookmarks = new BookmarkDock(m_bookmarks, this);
+    dwBookmarks->hide();
     dwBookmarks->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
     addDockWidget(Qt::RightDockWidgetArea, dwBookmarks);
     dwBookmarks->setFloating(true);
-    dwBookmarks->hide();
     // Docked, the dock widens the fixed window by its own width instead of squeezing the panels.
     const int designedWidth = width();
     const auto fitWidth = [this, designedWidth] {
@@ -88,7 +91,15 @@ void TfrmReceiver::createBookmarks()
         sbReceiverPanel3->setText(QStringLiteral(" The bookmarks file was damaged: see its tooltip "));
         sbReceiverPanel3->setToolTip(m_bookmarks->loadReport());
     }
-    if (readDockShown())
+    m_bookmarksShownAtStart = readDockShown();
+    // Stored when the listener shows or closes it, so that closing the window writes nothing more.
+    connect(mnuBookmarks, &QAction::toggled, this, [this] { runGuarded([this] { SaveBookmarkDock(); }); });
+}
+
+void TfrmReceiver::ShowRememberedBookmarks()
+{
+    // Once, after the window itself, so that the dock opens beside it.
+    if (std::exchange(m_bookmarksShownAtStart, false))
         dwBookmarks->show();
 }
 

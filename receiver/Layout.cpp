@@ -53,6 +53,7 @@ void TfrmReceiver::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     fitOuterHeight();
+    ShowRememberedBookmarks();
 }
 
 void TfrmReceiver::moveEvent(QMoveEvent* event)

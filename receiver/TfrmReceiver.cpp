@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "receiver/TfrmReceiver.h"
 
+#include "bookmarks/BookmarkDock.h"
 #include "link/BandPlan.h"
 #include "link/ReceiverLink.h"
 #include "listening/TfrmListeningLog.h"
@@ -36,7 +37,13 @@ TfrmReceiver::TfrmReceiver(QWidget* parent)
     m_announced = CurrentValues();
 }
 
-TfrmReceiver::~TfrmReceiver() = default;
+TfrmReceiver::~TfrmReceiver()
+{
+    // The dock is hidden as it goes with the window: no choice of the listener's to store, and no
+    // width to fit in a window half gone.
+    disconnect(dwBookmarks->toggleViewAction(), nullptr, this, nullptr);
+    disconnect(dwBookmarks, nullptr, this, nullptr);
+}
 
 void TfrmReceiver::createComponents()
 {
@@ -193,7 +200,6 @@ void TfrmReceiver::changeEvent(QEvent* event)
 void TfrmReceiver::closeEvent(QCloseEvent* event)
 {
     runGuarded([this] { FormClose(); });
-    runGuarded([this] { SaveBookmarkDock(); });
     // The monitor is a window of its own: left open it would keep the program running.
     if (m_monitor)
         m_monitor->close();

@@ -173,6 +173,7 @@ private:
     void TuneToBookmark(const Bookmark& bookmark);
     void mnuAddBookmarkClick();
     void ShowBookmarkName();
+    void ShowRememberedBookmarks();
     void SaveBookmarkDock();
     // The listening log.
     void createListeningLog();
@@ -222,6 +223,7 @@ private:
     BookmarkList* m_bookmarks = nullptr;
     BookmarkDock* dwBookmarks = nullptr;
     QLabel* lblBookmark = nullptr;
+    bool m_bookmarksShownAtStart = false;
     RestRecorder* m_rests = nullptr;
     ListeningHistory* m_listening = nullptr;
     TfrmListeningLog* m_listeningLog = nullptr;
