@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Saves pictures of the receiver window, connected to the virtual receiver, in its large and
-# small views, rendered on a virtual X display: docs/screenshots/vexar-large.png and
-# vexar-small.png.
+# small views and with its bookmarks and listening log, rendered on a virtual X display:
+# docs/screenshots/vexar-large.png, vexar-small.png, vexar-bookmarks.png, vexar-listening-log.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/setup.sh
@@ -22,4 +22,4 @@ mkdir -m 700 "$scratch/runtime"
 DISPLAY=$display QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$scratch/config" XDG_RUNTIME_DIR="$scratch/runtime" \
     VEXAR_SCREENSHOT_DIR="$PWD/docs/screenshots" build/tests/window/tst_Screenshots
 rm -rf "$scratch"
-echo "Saved: docs/screenshots/vexar-large.png docs/screenshots/vexar-small.png"
+echo "Saved: docs/screenshots/vexar-large.png vexar-small.png vexar-bookmarks.png vexar-listening-log.png"

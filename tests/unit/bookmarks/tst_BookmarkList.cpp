@@ -2,6 +2,7 @@
 // The bookmarks and their file: changes saved at once and atomically, a damaged file kept aside
 // and reported, the filter, and the look-up of the bookmark at a frequency.
 
+#include "bookmarks/BookmarkFilter.h"
 #include "bookmarks/BookmarkList.h"
 #include "platform/application/Errors.h"
 
@@ -59,6 +60,9 @@ private slots:
     void damagedFileKeptAside();
     void unreadableFileLeftAlone();
     void saveThatFailsIsReported();
+    void editedInPlace();
+    void editThatCannotBeSavedIsTold();
+    void filterOverTheList();
 
 private:
     QTemporaryDir m_folder;
@@ -304,6 +308,64 @@ void TestBookmarkList::saveThatFailsIsReported()
                  qPrintable(error.message()));
     }
     QCOMPARE(list.bookmarks(), QList<Bookmark>{Tower});
+}
+
+// A view edits the name, the tags and the note; the frequency and the mode are not edited there.
+void TestBookmarkList::editedInPlace()
+{
+    BookmarkList list{BookmarkFile(m_path)};
+    list.add(Tower);
+    QVERIFY(list.flags(list.index(0, BookmarkList::NameColumn)) & Qt::ItemIsEditable);
+    QVERIFY(!(list.flags(list.index(0, BookmarkList::FrequencyColumn)) & Qt::ItemIsEditable));
+    QVERIFY(!(list.flags(list.index(0, BookmarkList::ModeColumn)) & Qt::ItemIsEditable));
+    QCOMPARE(list.index(0, BookmarkList::TagsColumn).data(Qt::EditRole), Tower.tags.join(QStringLiteral(", ")));
+
+    QVERIFY(list.setData(list.index(0, BookmarkList::NameColumn), QStringLiteral("  Ground ")));
+    QVERIFY(list.setData(list.index(0, BookmarkList::TagsColumn), QStringLiteral("Airband, Local, Airband")));
+    QVERIFY(list.setData(list.index(0, BookmarkList::NoteColumn), QStringLiteral("Taxi")));
+    QVERIFY(!list.setData(list.index(0, BookmarkList::FrequencyColumn), QStringLiteral("1")));
+    Bookmark edited = Tower;
+    edited.name = QStringLiteral("Ground");
+    edited.tags = QStringList{QStringLiteral("Airband"), QStringLiteral("Local")};
+    edited.note = QStringLiteral("Taxi");
+    QCOMPARE(list.at(0), edited);
+    QCOMPARE(BookmarkList{BookmarkFile(m_path)}.bookmarks(), QList<Bookmark>{edited});
+}
+
+void TestBookmarkList::editThatCannotBeSavedIsTold()
+{
+    const QString notAFolder = m_folder.filePath(QStringLiteral("plain-file"));
+    write(notAFolder, "x");
+    BookmarkList list{BookmarkFile(notAFolder + "/bookmarks.csv")};
+    QVERIFY_THROWS_EXCEPTION(Error, list.add(Tower));
+    QSignalSpy told(&list, &BookmarkList::editNotSaved);
+    QVERIFY(list.setData(list.index(0, BookmarkList::NameColumn), QStringLiteral("Ground")));
+    QCOMPARE(told.size(), 1);
+    QVERIFY(told.first().first().toString().startsWith(QStringLiteral("The bookmarks cannot be saved")));
+    QCOMPARE(list.at(0).name, QStringLiteral("Ground"));
+}
+
+void TestBookmarkList::filterOverTheList()
+{
+    BookmarkList list{BookmarkFile(m_path)};
+    list.addAll({Weather, Tower, Beacon});
+    BookmarkFilter filter;
+    filter.setSourceModel(&list);
+    filter.sort(BookmarkList::FrequencyColumn);
+    const auto names = [&] {
+        QStringList shown;
+        for (int row = 0; row < filter.rowCount(); ++row)
+            shown.append(filter.index(row, BookmarkList::NameColumn).data().toString());
+        return shown;
+    };
+    // By hertz, not by the text: 1296.8 MHz comes last.
+    QCOMPARE(names(), (QStringList{"Tower", "NOAA 7", "23 cm beacon"}));
+    filter.setFilterText(QStringLiteral("air"));
+    QCOMPARE(names(), QStringList{"Tower"});
+    list.add({QStringLiteral("Approach"), 119'450'000, rmAM, {QStringLiteral("Airband")}, {}});
+    QCOMPARE(names(), (QStringList{"Tower", "Approach"}));
+    filter.setFilterText({});
+    QCOMPARE(filter.rowCount(), 4);
 }
 
 QTEST_GUILESS_MAIN(TestBookmarkList)
