@@ -103,11 +103,10 @@ void TfrmReceiver::FinishOpening()
     sbReceiverPanel3->setText(QStringLiteral("Searching For about 1/2 second."));
 
     if (!WaitForFrequency()) {
-        // A port lost or closed during the search has told the operator already.
-        const bool portGone = !link->isOpen();
-        CloseRadio();
-        if (portGone)
+        // A port lost or closed during the search has been closed, and told, by whoever did it.
+        if (!link->isOpen())
             return;
+        CloseRadio();
         ledOpFreq->setText(QStringLiteral("NoReceiver"));
         sbReceiverPanel3->setText(QStringLiteral("Rcvr not found chk power & port settings"));
         return;
@@ -130,6 +129,13 @@ void TfrmReceiver::FinishOpening()
 
 void TfrmReceiver::CloseRadio()
 {
+    // The connection's own words would now be false.
+    sbReceiverPanel1->setText(QStringLiteral("Off"));
+    static const QStringList connectionTexts{QStringLiteral("Radio Ready"), QStringLiteral("Searching For about 1/2 second."),
+                                             QStringLiteral("The radio does not answer"),
+                                             QStringLiteral("The radio answers again")};
+    if (connectionTexts.contains(sbReceiverPanel3->text()))
+        sbReceiverPanel3->clear();
     swOpen->setChecked(false);
     // On a closed port every tuning control could only raise errors.
     gbFreq->setEnabled(false);
@@ -204,6 +210,8 @@ void TfrmReceiver::ShowReportedMode(TReceiverMode mode)
 
 void TfrmReceiver::ShowAnswering(bool answering)
 {
+    if (FOpen)
+        sbReceiverPanel1->setText(answering ? QStringLiteral("Found Radio") : QStringLiteral("No Answer"));
     sbReceiverPanel3->setText(answering ? QStringLiteral("The radio answers again")
                                         : QStringLiteral("The radio does not answer"));
 }

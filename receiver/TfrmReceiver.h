@@ -182,6 +182,8 @@ private:
     bool TimedOut = false;
     bool FreqReady = false;
     QByteArray SetRadio;
+    // Where the knob stood at its last change, to count its detents.
+    int m_knobPosition = 0;
     // Set while the window itself changes the mode, whose selector it then moves itself.
     bool m_changingMode = false;
     std::unique_ptr<Registry> ORVANetReg;

@@ -7,6 +7,7 @@
 #include "link/CivFrame.h"
 #include "platform/serial/ComPort.h"
 #include "platform/widgets/ArrowPair.h"
+#include "platform/widgets/DotMatrixDisplay.h"
 #include "platform/widgets/Knob.h"
 #include "platform/widgets/RadioGroup.h"
 #include "tools/virtual-r7000/CivCodec.h"
@@ -59,7 +60,7 @@ private slots:
     void refusedSteps_data();
     void refusedSteps();
     void ghzArrow();
-    void knobEnds();
+    void knobIsTheTuningDial();
     void simulationMenu_data();
     void simulationMenu();
     void simulationCheckBox();
@@ -270,28 +271,40 @@ void TestTuning::ghzArrow()
     QVERIFY(rig.line.framesSent().isEmpty());
 }
 
-void TestTuning::knobEnds()
+void TestTuning::knobIsTheTuningDial()
 {
     RadioAndWindow rig;
+    rig.line.radio.tune(145'500'000);
     rig.flickSwitch();
     QVERIFY(rig.probe->FOpen());
     rig.window->show();
+    QVERIFY(QTest::qWaitForWindowActive(rig.window.get()));
     auto* knob = rig.probe->control<Knob>("knobFreq");
-    const qint64 frequency = rig.probe->FFreq();
+    const QString panel1 = rig.probe->panel(1);
 
-    // Dragged clockwise past the top of its travel, then back past the bottom.
+    // Three detents with no digit chosen: three 1 MHz steps, as one tune.
+    knob->setFocus();
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(knob, Qt::Key_Up);
+    QTRY_COMPARE(rig.probe->FFreq(), 148'500'000);
+    QCOMPARE(rig.line.radio.frequency(), 148'500'000);
+    QCOMPARE(rig.probe->panel(1), panel1);
+
+    // The digit under the cursor sets the step; a detent back is a step down.
+    rig.probe->control<DotMatrixDisplay>("ledOpFreq")->setCursorCell(7);
+    QTest::keyClick(knob, Qt::Key_Down);
+    QTRY_COMPARE(rig.probe->FFreq(), 148'499'000);
+
+    // Dragged to the end of its travel: a step for every detent it passed.
+    const int before = knob->value();
     QTest::mousePress(knob, Qt::LeftButton, {}, knobPoint(knob, 270));
     for (qreal degrees : {300.0, 330.0, 350.0, 10.0, 30.0})
         QTest::mouseMove(knob, knobPoint(knob, degrees));
-    QCOMPARE(rig.probe->panel(1), QStringLiteral("100"));
     QTest::mouseRelease(knob, Qt::LeftButton, {}, knobPoint(knob, 30));
-
-    QTest::mousePress(knob, Qt::LeftButton, {}, knobPoint(knob, 90));
-    for (qreal degrees : {60.0, 30.0, 10.0, 350.0, 330.0})
-        QTest::mouseMove(knob, knobPoint(knob, degrees));
-    QCOMPARE(rig.probe->panel(1), QStringLiteral("-100"));
-    QTest::mouseRelease(knob, Qt::LeftButton, {}, knobPoint(knob, 330));
-    QCOMPARE(rig.probe->FFreq(), frequency);
+    QCOMPARE(knob->value(), 100);
+    QTRY_COMPARE(rig.probe->FFreq(), 148'499'000 + qint64(100 - before) * 1'000);
+    QCOMPARE(rig.probe->panel(1), panel1);
+    QVERIFY(rig.recorder.errors.isEmpty());
 }
 
 void TestTuning::simulationMenu_data()
