@@ -121,7 +121,8 @@ void tst_HiveFile::unparsableFiles()
 void tst_HiveFile::lineThatIsNotTextIsToldAndSkipped()
 {
     ScratchConfig config;
-    ScratchConfig::writeHive(RootKey::CurrentUser, QByteArray(Valid).replace("\"Rate\"", "\"R\xe4te\"=\"x\"\n\"Rate\""));
+    ScratchConfig::writeHive(RootKey::CurrentUser,
+                             QByteArray(Valid).replace("\"Rate\"", "\"R\xe4te\"=\"x\"\n\"Rate\""));
 
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("HKEY_CURRENT_USER\\.reg line 5: skipped: .*UTF-8"));
     Registry reader;
