@@ -90,6 +90,8 @@ private slots:
     void frontPanel();
     void noiseAndCollisions();
     void capAfterFlood();
+    void floodFillsAnEmptyTable_data();
+    void floodFillsAnEmptyTable();
     void followsUnlessScrolledUp();
     void pauseClearCopySave();
     void watchingChangesNothingOnTheLine();
@@ -223,8 +225,9 @@ void TestMonitor::noiseAndCollisions()
     QCOMPARE(hexText(rig.model->row(before).bytes), "0F 55 AA 17");
     QCOMPARE(rig.model->row(before + 1).kind, TrafficRow::Kind::Collision);
 
-    // Noise with nothing after it is shown once the line goes quiet.
-    rig.line.radio.noise(20);
+    // Noise with nothing after it is shown once the line goes quiet. Fixed bytes: random ones
+    // may hold FC, which rightly shows as a collision, or FE FE, which starts a frame.
+    rig.line.radio.injectRaw(QByteArray::fromHex("00113355778899AABBCCDDEEF0F1F2F3F4F5F6F7"));
     QTRY_COMPARE_WITH_TIMEOUT(rig.model->rowCount(), before + 4, 5000);
     QCOMPARE(rig.model->row(before + 3).kind, TrafficRow::Kind::Noise);
     QVERIFY(rig.recorder.errors.isEmpty());
@@ -251,6 +254,46 @@ void TestMonitor::capAfterFlood()
     QCOMPARE(rig.model->rowCount(), 10'000);
     QCOMPARE(rig.model->row(0).meaning, "frequency broadcast 145.030.0 MHz");
     QCOMPARE(rig.scrollBar()->value(), rig.scrollBar()->maximum());
+}
+
+void TestMonitor::floodFillsAnEmptyTable_data()
+{
+    QTest::addColumn<bool>("paused");
+    QTest::newRow("following") << false;
+    QTest::newRow("paused") << true;
+}
+
+// More rows than the table holds, all before it next shows what came: it holds exactly as many as
+// it can, the newest.
+void TestMonitor::floodFillsAnEmptyTable()
+{
+    QFETCH(bool, paused);
+    WatchedRadio rig;
+    rig.flickSwitch();
+    QVERIFY(rig.probe->FOpen());
+    rig.rows();
+    rig.monitor->findChild<QPushButton*>(QStringLiteral("btnClear"))->click();
+    QCOMPARE(rig.model->rowCount(), 0);
+    auto* pause = rig.monitor->findChild<QPushButton*>(QStringLiteral("btnPause"));
+    if (paused)
+        pause->click();
+
+    constexpr int Flood = 10'300;
+    QByteArray stream;
+    for (int units = 0; units < Flood; ++units)
+        stream += broadcast(1'450'000 + units);
+    emit rig.window->Link()->bytesReceived(stream, ReceiverLink::monotonicNs());
+    if (paused) {
+        QTest::qWait(TfrmMonitor::RefreshMs * 3);
+        QCOMPARE(rig.model->rowCount(), 0);
+        pause->click();
+    }
+    const auto newestRow = [&] {
+        return rig.model->rowCount() > 0 ? rig.model->row(rig.model->rowCount() - 1).meaning : QString();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(newestRow(), QStringLiteral("frequency broadcast 146.029.9 MHz"), 10000);
+    QCOMPARE(rig.model->rowCount(), 10'000);
+    QCOMPARE(rig.model->row(0).meaning, "frequency broadcast 145.030.0 MHz");
 }
 
 void TestMonitor::followsUnlessScrolledUp()

@@ -6,8 +6,10 @@
 #include "tests/fixtures/VirtualRadio.h"
 
 #include <QFile>
+#include <QHostAddress>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTcpSocket>
 #include <QTest>
 
 #include <csignal>
@@ -25,6 +27,58 @@ QByteArray hiveText()
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// vexar --headless on the virtual radio's port, serving rigctld clients on a free loopback port,
+// with what it has logged so far.
+struct HeadlessVexar
+{
+    explicit HeadlessVexar(const VirtualRadio& line)
+    {
+        QObject::connect(&process, &QProcess::readyReadStandardError,
+                         [this] { log += process.readAllStandardError(); });
+        process.start(QStringLiteral(VEXAR_PROGRAM), {"--headless", "--port", line.portName(), "--rigctld", "0"});
+    }
+    ~HeadlessVexar()
+    {
+        if (process.state() == QProcess::NotRunning)
+            return;
+        ::kill(pid_t(process.processId()), SIGTERM);
+        if (!process.waitForFinished(30000))
+            process.kill();
+    }
+
+    // False when the program ended, or did not log the text in time.
+    bool waitForLog(const QByteArray& text)
+    {
+        return QTest::qWaitFor([&] { return log.contains(text) || process.state() == QProcess::NotRunning; }, 30000)
+            && log.contains(text);
+    }
+    quint16 port() const
+    {
+        static const QRegularExpression listening(QStringLiteral("serving rigctld clients on 127.0.0.1:(\\d+)"));
+        return quint16(listening.match(QString::fromUtf8(log)).captured(1).toUInt());
+    }
+    // The answers to one client's commands, which end with its quit.
+    QByteArray ask(const QByteArray& commands) const
+    {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, port());
+        if (!socket.waitForConnected(5000))
+            return "<no connection>";
+        socket.write(commands + "q\n");
+        QByteArray answers;
+        [[maybe_unused]] const bool ended = QTest::qWaitFor(
+            [&] {
+                answers += socket.readAll();
+                return socket.state() == QAbstractSocket::UnconnectedState;
+            },
+            10000);
+        return answers + socket.readAll();
+    }
+
+    QProcess process;
+    QByteArray log;
+};
+
 } // namespace
 
 class TestProgram : public QObject
@@ -36,6 +90,9 @@ private slots:
     void headlessServesUntilSignalled_data();
     void headlessServesUntilSignalled();
     void headlessRefusesAPortItCannotOpen();
+    void headlessTellsOfASilentRadioOnce();
+    void headlessFollowsTheFrontPanel();
+    void headlessReportsTheFrontPanelMode();
     void windowClosesOnSignal_data();
     void windowClosesOnSignal();
     void unknownOptionIsAUsageError();
@@ -101,6 +158,48 @@ void TestProgram::headlessRefusesAPortItCannotOpen()
     QVERIFY(vexar.waitForFinished(30000));
     QCOMPARE(vexar.exitCode(), 1);
     QVERIFY(vexar.readAllStandardError().contains("cannot open COM250"));
+}
+
+void TestProgram::headlessTellsOfASilentRadioOnce()
+{
+    VirtualRadio line;
+    line.radio.setSilent(true);
+    HeadlessVexar vexar(line);
+    QVERIFY(vexar.waitForLog("no reply from the radio"));
+    // Two more searches, each of two read requests, have come and gone unanswered.
+    QVERIFY(QTest::qWaitFor([&] { return line.framesSent().size() >= 6; }, 30000));
+    QTest::qWait(1000);
+    QCOMPARE(vexar.log.count("looking for the radio"), 1);
+    QVERIFY2(vexar.log.count("no reply from the radio") == 1, vexar.log.constData());
+}
+
+void TestProgram::headlessFollowsTheFrontPanel()
+{
+    VirtualRadio line;
+    line.radio.setSilent(true);
+    HeadlessVexar vexar(line);
+    QVERIFY(vexar.waitForLog("no reply from the radio"));
+    // A broadcast broken off while the radio is still being looked for: the broadcasts' matcher
+    // gives up on it after 275 ms and is off until the search succeeds.
+    line.radio.injectRaw(QByteArray::fromHex("FEFE0008000000"));
+    QTest::qWait(600);
+    line.radio.setSilent(false);
+    QVERIFY(vexar.waitForLog("found the radio"));
+
+    line.radio.tune(433'920'000);
+    QTRY_COMPARE_WITH_TIMEOUT(vexar.ask("f\n"), QByteArray("433920000\n"), 10000);
+}
+
+void TestProgram::headlessReportsTheFrontPanelMode()
+{
+    VirtualRadio line;
+    HeadlessVexar vexar(line);
+    QVERIFY(vexar.waitForLog("found the radio"));
+
+    line.radio.setMode(virtualr7000::Mode::AM);
+    QTRY_COMPARE_WITH_TIMEOUT(vexar.ask("m\n"), QByteArray("AM\n6000\n"), 10000);
+    line.radio.setMode(virtualr7000::Mode::FMW);
+    QTRY_COMPARE_WITH_TIMEOUT(vexar.ask("m\n"), QByteArray("WFM\n150000\n"), 10000);
 }
 
 void TestProgram::windowClosesOnSignal_data()

@@ -38,6 +38,7 @@ private slots:
     void initTestCase();
     void linesAreOnDiskAsTheyHappen();
     void appendsToWhatIsThere();
+    void oneEchoForEachFrameSent();
     void unwritablePathIsRefused();
 };
 
@@ -111,6 +112,31 @@ void TestTrafficLog::appendsToWhatIsThere()
         (QStringList{"sent\tFE FE 08 01 03 FD\tread-frequency request", "sent\tFE FE 08 01 04 FD\tread-mode request",
                      "received\tFE FE 08 01 04 FD\techo of our read-mode request"}),
         10000);
+}
+
+// The bus returns a frame we sent once; the same bytes again are someone else's.
+void TestTrafficLog::oneEchoForEachFrameSent()
+{
+    MessageRecorder recorder;
+    VirtualRadio line;
+    line.radio.setSilent(true);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("civ.log"));
+    ReceiverLink link;
+    TrafficLog log(&link, path);
+    LineSettings settings;
+    settings.portNumber = line.comNumber();
+    link.open(settings);
+
+    link.requestFrequency();
+    const QStringList request{
+        "sent\tFE FE 08 01 03 FD\tread-frequency request",
+        "received\tFE FE 08 01 03 FD\techo of our read-frequency request",
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(linesWithoutTime(path), request, 10000);
+    line.radio.injectRaw(QByteArray::fromHex("FEFE080103FD"));
+    QTRY_COMPARE_WITH_TIMEOUT(linesWithoutTime(path),
+                              request + QStringList{"received\tFE FE 08 01 03 FD\tread-frequency request"}, 10000);
 }
 
 void TestTrafficLog::unwritablePathIsRefused()
