@@ -69,9 +69,6 @@ protected:
     friend class WindowRadio;
 
     void changeEvent(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
     bool FOpen = false;
     bool FSimulation = false;
@@ -142,6 +139,8 @@ private:
     void mnuHintsClick();
     void btnSmallClick();
     void btnlargeClick();
+    // F10 for the menu bar, and Tab along the window's layout.
+    void setUpKeyboard();
 
     // About box.
     void mnuAboutClick();
@@ -157,14 +156,14 @@ private:
     void FormCreate();
     void FormClose();
     void comboPortChange();
+    void comboPortExit();
     void comboRateExit();
     void comboRadioAddrExit();
     void LoadPortList();
     void LoadSettings();
     void SaveSettings();
     void dockPanels(bool large);
-    void setOuterHeight(int outerHeight);
-    void fitOuterHeight();
+    void fitToPanels();
     void RestoreWindowPlace();
     void SaveWindowPlace();
 
@@ -178,10 +177,6 @@ private:
     std::unique_ptr<Registry> ORVANetReg;
     bool Bigerizer = false;
     QString m_typedFrequencyRefusal; // shown in the status bar while it stands
-    // The outer height the current view asks for (0: the designed size), and the frame height it
-    // was last fitted to.
-    int m_outerHeight = 0;
-    int m_fittedFrame = 0;
 
     // Components without a place on screen. The link holds the port, its matchers and the
     // reply timer.

@@ -9,7 +9,9 @@
 #include "receiver/TfrmReceiver.h"
 
 #include <QGuiApplication>
+#include <QRegion>
 #include <QScreen>
+#include <QStyle>
 
 namespace {
 
@@ -28,24 +30,36 @@ std::optional<QPoint> rememberedPlace()
     }
 }
 
+bool titleBarReachable(QPoint corner, QSize titleBar, const QRegion& screens)
+{
+    return QRegion(QRect(corner, titleBar)).subtracted(screens).isEmpty();
+}
+
 } // namespace
 
-std::optional<QPoint> chooseWindowPlace(std::optional<QPoint> remembered, QPoint designed,
-                                        const std::function<bool(QPoint)>& onScreen)
+std::optional<QPoint> chooseWindowPlace(std::optional<QPoint> remembered, QPoint designed, QSize titleBar,
+                                        const QList<QRect>& screens)
 {
-    if (remembered && onScreen(*remembered))
+    QRegion usable;
+    for (const QRect& screen : screens)
+        usable += screen;
+    if (remembered && titleBarReachable(*remembered, titleBar, usable))
         return remembered;
-    if (onScreen(designed))
+    if (titleBarReachable(designed, titleBar, usable))
         return designed;
     return std::nullopt;
 }
 
 void TfrmReceiver::RestoreWindowPlace()
 {
-    const auto place = chooseWindowPlace(rememberedPlace(), DesignedPlace,
-                                         [](QPoint corner) { return QGuiApplication::screenAt(corner) != nullptr; });
+    QList<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens.append(screen->availableGeometry());
+    // The frame is not known before the window manager has framed the window: its title bar is
+    // taken as the style's.
+    const QSize titleBar(width(), qMax(1, style()->pixelMetric(QStyle::PM_TitleBarHeight)));
     // A top-level widget's position is that of its frame.
-    if (place)
+    if (const auto place = chooseWindowPlace(rememberedPlace(), DesignedPlace, titleBar, screens))
         move(*place);
 }
 

@@ -39,7 +39,8 @@ for file in usr/bin/vexar usr/bin/vexar-virtual-r7000 \
     usr/share/icons/hicolor/scalable/apps/org.vexar.Vexar.svg \
     usr/share/icons/hicolor/48x48/apps/org.vexar.Vexar.png \
     usr/share/man/man1/vexar.1.gz usr/share/man/man1/vexar-virtual-r7000.1.gz \
-    usr/share/doc/vexar/copyright usr/lib/systemd/user/vexar-headless.service; do
+    usr/share/doc/vexar/copyright usr/share/doc/vexar/manual.html \
+    usr/lib/systemd/user/vexar-headless.service; do
     [ -f "$root/$file" ] || fail "missing /$file"
 done
 grep -q '^ExecStart=/usr/bin/vexar --headless --rigctld 127.0.0.1:4532$' \
