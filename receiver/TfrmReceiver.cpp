@@ -23,10 +23,9 @@ TfrmReceiver::TfrmReceiver(QWidget* parent)
     installFontSubstitutes();
     installMessageBoxes();
     setupUi(this);
-    // A fixed border with system menu and minimise only; without the customising flag the window
-    // manager is offered every button.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    // A fixed border with system menu and minimise only.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint);
     mnuSimulation->setDefaultAction(mnuSimOff);
     mnuHelp->setDefaultAction(mnuHints);
     createComponents();

@@ -4,13 +4,15 @@
 # of the CI-V monitor, the About box and a message box, as a window manager (openbox) frames them
 # on a virtual X display: at the single scale, at twice the scale and in a dark palette, into
 # docs/screenshots/ (vexar-large.png, vexar-large-2x.png, vexar-large-dark.png, ...).
+# VEXAR_BUILD_DIR=build-test takes a build folder already configured instead of build/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/setup.sh
 
 ensure_packages openbox
-configure_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build --target tst_Screenshots
+dir=${VEXAR_BUILD_DIR:-build}
+[ -n "${VEXAR_BUILD_DIR:-}" ] || configure_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$dir" --target tst_Screenshots
 
 scratch=$(mktemp -d)
 pids=()
@@ -22,7 +24,7 @@ cleanup() {
 trap cleanup EXIT
 
 # The server picks a free display itself and names it on the pipe it is given.
-Xvfb -displayfd 5 -screen 0 1600x1200x24 -nolisten tcp 5>"$scratch/display" 2>/dev/null &
+Xvfb -displayfd 5 -screen 0 2400x1800x24 -nolisten tcp 5>"$scratch/display" 2>/dev/null &
 pids+=($!)
 for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(cat "$scratch/display")
@@ -36,9 +38,10 @@ shoot() { # suffix, then variables for the run
     rm -rf "$scratch/config" "$scratch/runtime"
     mkdir -p "$scratch/config"
     mkdir -m 700 "$scratch/runtime"
+    # A sanitized build's leak check would count the X platform's own buffers.
     env QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$scratch/config" XDG_RUNTIME_DIR="$scratch/runtime" \
-        VEXAR_SCREENSHOT_DIR="$PWD/docs/screenshots" VEXAR_SCREENSHOT_SUFFIX="$suffix" "$@" \
-        build/tests/window/tst_Screenshots
+        ASAN_OPTIONS=detect_leaks=0 VEXAR_SCREENSHOT_DIR="$PWD/docs/screenshots" \
+        VEXAR_SCREENSHOT_SUFFIX="$suffix" "$@" "$dir/tests/window/tst_Screenshots"
 }
 shoot ""
 shoot -2x QT_SCALE_FACTOR=2

@@ -30,12 +30,15 @@ int widestWord(const QLabel* label)
     return widest;
 }
 
-// QLabel breaks a word that is wider than its line anywhere: giving the label at least the width
-// of its widest word leaves it only the blanks to break at, up to most of the screen's width.
+// QLabel breaks a word that is wider than its line anywhere, and a path after each slash: with
+// its slashes joined to what follows and at least the width of its widest word, the label has
+// only the blanks to break at, up to most of the screen's width.
 void keepWordsWhole(QLabel* label, int mostWidth)
 {
-    if (label)
-        label->setMinimumWidth(qMin(widestWord(label), mostWidth));
+    if (!label)
+        return;
+    label->setText(label->text().replace(QLatin1Char('/'), QStringLiteral("/\u2060")));
+    label->setMinimumWidth(qMin(widestWord(label), mostWidth));
 }
 
 class MessageBoxSink : public MessageSink

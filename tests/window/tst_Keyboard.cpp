@@ -248,7 +248,8 @@ void TestKeyboard::lettersReachTheControls()
     // As they are once the radio is found.
     shown.probe.control<QWidget>("rgMode")->setEnabled(true);
     shown.probe.control<QWidget>("gbFreq")->setEnabled(true);
-    shown.probe.control<QWidget>("btnLarge")->setFocus();
+    // Starting elsewhere: a group gives the focus back to the control inside it that had it last.
+    shown.probe.control<QWidget>(control == QLatin1String("comboPort") ? "comboRate" : "comboPort")->setFocus();
 
     QTest::keyClick(&shown.window, Qt::Key(key), Qt::AltModifier);
     QTRY_COMPARE(focusedControl(shown.window, {control}), control);

@@ -83,8 +83,6 @@ void TestLayout::designedSize()
         QCOMPARE(probe.control<QWidget>(QStringLiteral("sbReceiverPanel%1").arg(i).toLatin1().constData())->width(),
                  widths[i]);
     QVERIFY(probe.control<QWidget>("sbReceiverPanel3")->width() >= 150);
-    // The window manager is offered the buttons named, and no maximise button.
-    QVERIFY(window.windowFlags() & Qt::CustomizeWindowHint);
     QVERIFY(window.windowFlags() & Qt::WindowMinimizeButtonHint);
     QVERIFY(!(window.windowFlags() & Qt::WindowMaximizeButtonHint));
     QCOMPARE(window.minimumSize(), window.maximumSize());

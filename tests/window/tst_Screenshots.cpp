@@ -141,8 +141,9 @@ void TestScreenshots::window()
     probe.control<QAction>("mnuMonitor")->trigger();
     auto* monitor = window.findChild<TfrmMonitor*>(QStringLiteral("frmMonitor"));
     QVERIFY(monitor);
-    monitor->resize(760, 300);
-    monitor->move(window.frameGeometry().left(), window.frameGeometry().bottom() + 40);
+    // Above the window, which opens at its designed place.
+    monitor->resize(760, 280);
+    monitor->move(20, 20);
     probe.control<QAbstractButton>("swOpen")->click();
     probe.control<QAbstractButton>("swOpen")->click();
     QVERIFY(probe.FOpen());
