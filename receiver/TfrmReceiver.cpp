@@ -30,12 +30,19 @@ TfrmReceiver::TfrmReceiver(QWidget* parent)
     mnuHelp->setDefaultAction(mnuHints);
     createComponents();
     connectHandlers();
+    setUpKeyboard();
     runGuarded([this] { FormCreate(); });
     runGuarded([this] { LoadSharing(); });
     m_announced = CurrentValues();
 }
 
-TfrmReceiver::~TfrmReceiver() = default;
+TfrmReceiver::~TfrmReceiver()
+{
+    // The focus leaves while the window is whole: a list that lost it in the teardown would run
+    // its confirm handler on a window half gone.
+    if (QWidget* focused = focusWidget())
+        focused->clearFocus();
+}
 
 void TfrmReceiver::createComponents()
 {
@@ -141,10 +148,10 @@ void TfrmReceiver::connectHandlers()
     connect(mnuMonitor, &QAction::triggered, this, guardedSlot(this, &TfrmReceiver::mnuMonitorClick));
     connect(mnuShareRadio, &QAction::triggered, this, guardedSlot(this, &TfrmReceiver::mnuShareRadioClick));
 
-    // The operator's choice or edit only: a selection made by the program is no change event.
+    // The operator's choice only: a selection made by the program is no change event.
     connect(comboPort, &QComboBox::activated, this, guardedSlot(this, &TfrmReceiver::comboPortChange));
-    connect(comboPort->lineEdit(), &QLineEdit::textEdited, this, guardedSlot(this, &TfrmReceiver::comboPortChange));
-    // Enter or leaving the field: only a listed rate or address is kept.
+    // Enter or leaving the field: only a listed port, rate or address is kept.
+    connect(comboPort->lineEdit(), &QLineEdit::editingFinished, this, guardedSlot(this, &TfrmReceiver::comboPortExit));
     connect(comboRate->lineEdit(), &QLineEdit::editingFinished, this, guardedSlot(this, &TfrmReceiver::comboRateExit));
     connect(comboRadioAddr->lineEdit(), &QLineEdit::editingFinished, this,
             guardedSlot(this, &TfrmReceiver::comboRadioAddrExit));

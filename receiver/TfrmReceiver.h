@@ -70,9 +70,6 @@ protected:
     friend class ReceiverProbe;
 
     void changeEvent(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
     bool FOpen = false;
     // The radio's state (or simulation's) is the link's; these read it.
@@ -149,6 +146,8 @@ private:
     void mnuHintsClick();
     void btnSmallClick();
     void btnlargeClick();
+    // F10 for the menu bar, and Tab along the window's layout.
+    void setUpKeyboard();
 
     // About box.
     void mnuAboutClick();
@@ -164,6 +163,7 @@ private:
     void FormCreate();
     void FormClose();
     void comboPortChange();
+    void comboPortExit();
     void comboRateExit();
     void comboRadioAddrExit();
     void LoadPortList();
@@ -171,8 +171,7 @@ private:
     void ApplySettings(const ReceiverSettings::Stored& stored);
     void SaveSettings();
     void dockPanels(bool large);
-    void setOuterHeight(int outerHeight);
-    void fitOuterHeight();
+    void fitToPanels();
     void RestoreWindowPlace();
     void SaveWindowPlace();
 
@@ -189,10 +188,6 @@ private:
     std::unique_ptr<Registry> ORVANetReg;
     bool Bigerizer = false;
     QString m_typedFrequencyRefusal; // shown in the status bar while it stands
-    // The outer height the current view asks for (0: the designed size), and the frame height it
-    // was last fitted to.
-    int m_outerHeight = 0;
-    int m_fittedFrame = 0;
 
     // Components without a place on screen. The link holds the port, its matchers and the
     // reply timer.

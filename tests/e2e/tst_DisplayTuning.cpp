@@ -261,6 +261,9 @@ void TestDisplayTuning::typedFrequency_data()
     QTest::newRow("letters") << "abc" << -1 << false;
     QTest::newRow("below the bands") << "5 MHz" << -1 << false;
     QTest::newRow("between the bands") << "1010" << -1 << false;
+    QTest::newRow("top of the lower band") << "999.9999" << 9'999'999 << false;
+    QTest::newRow("top of the GHz band") << "1999.9999" << 9'999'999 << true;
+    QTest::newRow("2 GHz") << "2000" << -1 << false;
 }
 
 void TestDisplayTuning::typedFrequency()

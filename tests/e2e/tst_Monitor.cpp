@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDateTime>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScrollBar>
@@ -39,7 +40,7 @@ struct WatchedRadio : RadioAndWindow
         QTest::qWait(TfrmMonitor::RefreshMs * 4);
         QStringList result;
         for (int row = first; row < model->rowCount(); ++row)
-            result << directionText(model->row(row).direction) + QStringLiteral(": ") + model->row(row).meaning;
+            result << directionText(model->row(row)) + QStringLiteral(": ") + model->row(row).meaning;
         return result;
     }
 
@@ -95,6 +96,7 @@ private slots:
     void followsUnlessScrolledUp();
     void pauseClearCopySave();
     void watchingChangesNothingOnTheLine();
+    void eachOpeningIsMarked();
 };
 
 void TestMonitor::initTestCase()
@@ -136,21 +138,25 @@ void TestMonitor::search()
     QVERIFY(rig.probe->FOpen());
     const QStringList rows = rig.rows();
 
-    // Every request went out, came back as its echo, and was answered.
+    // The opening is marked first; every request went out, came back as its echo, and was answered.
+    QCOMPARE(rig.model->row(0).kind, TrafficRow::Kind::Opening);
+    QCOMPARE(rig.model->row(0).meaning,
+             QStringLiteral("%1 opened, %2").arg(rig.line.portName(), QDate::currentDate().toString(Qt::ISODate)));
     const auto count = [&](const QString& text) { return rows.count(text); };
     const qsizetype requests = count(QStringLiteral("sent: read-frequency request"));
     QVERIFY2(requests >= 2, qPrintable(rows.join(QLatin1Char('\n'))));
     QCOMPARE(count(QStringLiteral("received: echo of our read-frequency request")), requests);
     QCOMPARE(count(QStringLiteral("received: frequency reply 145.000.0 MHz")), requests);
-    // Found, the radio is asked its mode once: the request, its echo and the reply.
+    // Found, the radio is asked its mode once: the request, its echo and the reply; the first
+    // row marks the opening.
     QCOMPARE(count(QStringLiteral("sent: read-mode request")), 1);
     QCOMPARE(count(QStringLiteral("received: echo of our read-mode request")), 1);
-    QCOMPARE(rows.size(), 3 * requests + 3);
+    QCOMPARE(rows.size(), 1 + 3 * requests + 3);
     QVERIFY(rig.echoesMarked());
-    QCOMPARE(rig.model->row(0).direction, TrafficRow::Direction::Sent);
-    QCOMPARE(hexText(rig.model->row(0).bytes), "FE FE 08 01 03 FD");
+    QCOMPARE(rig.model->row(1).direction, TrafficRow::Direction::Sent);
+    QCOMPARE(hexText(rig.model->row(1).bytes), "FE FE 08 01 03 FD");
     for (int row = 1; row < rig.model->rowCount(); ++row)
-        QVERIFY(rig.model->row(row).ms >= rig.model->row(row - 1).ms);
+        QVERIFY(rig.model->row(row).clockMs >= rig.model->row(row - 1).clockMs);
     QVERIFY(rig.recorder.errors.isEmpty());
 }
 
@@ -383,6 +389,34 @@ void TestMonitor::watchingChangesNothingOnTheLine()
         wires.append(rig.line.wire());
     }
     QCOMPARE(hex(wires[1]), hex(wires[0]));
+}
+
+// Rows of two openings stand apart, each after its mark, on one clock.
+void TestMonitor::eachOpeningIsMarked()
+{
+    WatchedRadio rig;
+    rig.flickSwitch();
+    QVERIFY(rig.probe->FOpen());
+    rig.flickSwitch();
+    QVERIFY(!rig.probe->FOpen());
+    const int firstRun = rig.rows().size();
+    rig.flickSwitch();
+    QVERIFY(rig.probe->FOpen());
+    rig.rows();
+
+    QList<int> marks;
+    for (int row = 0; row < rig.model->rowCount(); ++row) {
+        if (rig.model->row(row).kind == TrafficRow::Kind::Opening)
+            marks.append(row);
+    }
+    QCOMPARE(marks, (QList<int>{0, firstRun}));
+    for (int row = 1; row < rig.model->rowCount(); ++row)
+        QVERIFY(rig.model->row(row).clockMs >= rig.model->row(row - 1).clockMs);
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    QVERIFY(qAbs(now - rig.model->row(0).clockMs) < 60'000);
+    const QString shown = rig.model->data(rig.model->index(firstRun, TrafficModel::TimeColumn)).toString();
+    QCOMPARE(shown, QDateTime::fromMSecsSinceEpoch(rig.model->row(firstRun).clockMs).toString("hh:mm:ss.zzz"));
+    QVERIFY(rig.recorder.errors.isEmpty());
 }
 
 QTEST_MAIN(TestMonitor)

@@ -422,16 +422,33 @@ void TestRigctlServer::menuRemembersSharing()
     QCOMPARE(first.window->SharingServer()->serverAddress(), QHostAddress(address));
     QCOMPARE(first.probe->panel(3).contains(QStringLiteral("network")), saysSo);
     QCOMPARE(stored("Enabled"), 1);
+    // Open to the network: a panel of the status bar says so while it lasts, and a message once.
+    auto* openPanel = first.probe->control<QLabel>("sbReceiverSharing");
+    QCOMPARE(openPanel->isVisibleTo(first.window.get()), saysSo);
+    QVERIFY(first.probe->control<QLabel>("sbReceiverPanel3")->geometry().right() < openPanel->x() || !saysSo);
+    const QStringList told = saysSo ? QStringList{QStringLiteral("The radio is now open to the network on %1 port %2.")
+                                                      .arg(address)
+                                                      .arg(first.window->SharingServer()->serverPort())}
+                                    : QStringList{};
+    QCOMPARE(first.recorder.messages, told);
+    share->trigger();
+    QVERIFY(!openPanel->isVisibleTo(first.window.get()));
+    QCOMPARE(first.probe->control<QLabel>("sbReceiverPanel3")->geometry().right(), openPanel->geometry().right());
+    share->trigger();
+    QCOMPARE(openPanel->isVisibleTo(first.window.get()), saysSo);
+    QCOMPARE(first.recorder.messages, told);
     // Closing the window rebuilds the receiver's own key, not this one.
     first.window->close();
     QCOMPARE(stored("Enabled"), 1);
 
-    // The next start shares again, with what was stored.
+    // The next start shares again, with what was stored, and says so without a message.
     TfrmReceiver second;
     ReceiverProbe probe(second);
     QVERIFY(probe.control<QAction>("mnuShareRadio")->isChecked());
     QVERIFY(second.SharingServer()->isListening());
     QCOMPARE(second.SharingServer()->serverAddress(), QHostAddress(address));
+    QCOMPARE(probe.control<QLabel>("sbReceiverSharing")->isVisibleTo(&second), saysSo);
+    QCOMPARE(first.recorder.messages, told);
 
     probe.control<QAction>("mnuShareRadio")->trigger();
     QVERIFY(!second.SharingServer());

@@ -85,13 +85,17 @@ void TestTuning::writingFrequencyWhileConnected_data()
     QTest::addColumn<bool>("ghz");
     QTest::newRow("25 MHz") << qint64(25'000'000) << setFrequencyFrame("00002500") << false;
     QTest::newRow("just below the lower band") << qint64(24'999'999) << QByteArray() << false;
-    QTest::newRow("top of the lower band") << qint64(999'999'899) << setFrequencyFrame("98999909") << false;
-    QTest::newRow("just above the lower band") << qint64(999'999'900) << QByteArray() << false;
+    QTest::newRow("999.999.8 MHz") << qint64(999'999'899) << setFrequencyFrame("98999909") << false;
+    QTest::newRow("top of the lower band, 999.999.9 MHz")
+        << qint64(999'999'900) << setFrequencyFrame("99999909") << false;
+    QTest::newRow("last hertz of the lower band") << qint64(999'999'999) << setFrequencyFrame("99999909") << false;
     QTest::newRow("1 GHz") << qint64(1'000'000'000) << QByteArray() << false;
     QTest::newRow("1025 MHz") << qint64(1'025'000'000) << setFrequencyFrame("00002500") << true;
     QTest::newRow("just below the GHz band") << qint64(1'024'999'999) << QByteArray() << false;
-    QTest::newRow("top of the GHz band") << qint64(1'999'999'899) << setFrequencyFrame("98999909") << true;
-    QTest::newRow("just above the GHz band") << qint64(1'999'999'900) << QByteArray() << false;
+    QTest::newRow("1999.999.8 MHz") << qint64(1'999'999'899) << setFrequencyFrame("98999909") << true;
+    QTest::newRow("top of the GHz band, 1999.999.9 MHz")
+        << qint64(1'999'999'900) << setFrequencyFrame("99999909") << true;
+    QTest::newRow("2 GHz") << qint64(2'000'000'000) << QByteArray() << false;
     QTest::newRow("10 and 1 Hz dropped") << qint64(145'500'099) << setFrequencyFrame("00504501") << false;
 }
 

@@ -242,8 +242,7 @@ void TestReceiverLink::noTimeOutOnceClosed()
     int timedOut = 0;
     QObject::connect(&rig.link, &ReceiverLink::replyTimedOut, [&timedOut] { ++timedOut; });
     rig.line.radio.setSilent(true);
-    rig.link.requestFrequency();
-    rig.link.startReplyTimer();
+    rig.link.readFrequency();
     QTest::qWait(100);
     if (ending == QLatin1String("close"))
         rig.link.close();
