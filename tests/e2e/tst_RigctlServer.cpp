@@ -196,9 +196,10 @@ void TestRigctlServer::twoClientsAtOnce()
 void TestRigctlServer::garbageThenAGoodCommand()
 {
     SharedRadio rig;
+    // x is get_split_mode, y get_ant without its argument.
     const QByteArray answer =
-        exchange(rig.port(), QByteArray("xyz\n\\nonsense 1 2\n\x01\xff\x7f\nM\nF\n\r\nf\n", 30), 40);
-    QCOMPARE(answer, QByteArray("RPRT -1\nRPRT -1\nRPRT -1\nRPRT -1\nRPRT -1\n145000000\n"));
+        exchange(rig.port(), QByteArray("xyz\n\\nonsense 1 2\n\x01\xff\x7f\nM\nF\n\r\nf\n", 30), 59);
+    QCOMPARE(answer, QByteArray("RPRT -11\nRPRT -1\nRPRT -1\nRPRT -1\nRPRT -1\nRPRT -1\n145000000\n"));
 }
 
 void TestRigctlServer::extendedResponses()
