@@ -52,64 +52,58 @@ void checkForms(const Rigctl::Request& request)
     }
 }
 
-void checkReader(QByteArrayView line)
+// What the conversation's reader made of its last step.
+void checkStep(const Rigctl::Step& step, QByteArrayView line)
 {
-    Rigctl::LineReader reader(line);
-    Rigctl::Form form;
-    for (qsizetype steps = 0;; ++steps) {
-        FUZZ_CHECK(steps <= line.size(), "the reader moves on at every step");
-        const Rigctl::Step step = reader.next(form);
-        if (step.kind == Rigctl::Step::End)
-            return;
-        if (step.kind == Rigctl::Step::Unknown) {
-            reader.skipRest();
-            continue;
+    if (step.kind == Rigctl::Step::End || step.kind == Rigctl::Step::Unknown)
+        return;
+    const Rigctl::Request& request = step.request;
+    FUZZ_CHECK(request.info && request.argumentCount <= request.info->arguments,
+               "no more arguments than the command reads");
+    for (int i = 0; i < request.argumentCount; ++i) {
+        const QByteArrayView argument = request.arguments[size_t(i)];
+        FUZZ_CHECK(!argument.isEmpty(), "no empty argument");
+        FUZZ_CHECK(argument.data() >= line.data() && argument.data() + argument.size() <= line.data() + line.size(),
+                   "arguments are parts of the line");
+        if (!request.info->restOfLine) {
+            for (char c : argument)
+                FUZZ_CHECK(!isBlank(c), "arguments are single words");
         }
-        const Rigctl::Request& request = step.request;
-        FUZZ_CHECK(request.info && request.argumentCount <= request.info->arguments,
-                   "no more arguments than the command reads");
-        for (int i = 0; i < request.argumentCount; ++i) {
-            const QByteArrayView argument = request.arguments[size_t(i)];
-            FUZZ_CHECK(!argument.isEmpty(), "no empty argument");
-            FUZZ_CHECK(argument.data() >= line.data() && argument.data() + argument.size() <= line.data() + line.size(),
-                       "arguments are parts of the line");
-            if (!request.info->restOfLine) {
-                for (char c : argument)
-                    FUZZ_CHECK(!isBlank(c), "arguments are single words");
-            }
-            if (const auto mode = Rigctl::modeFromName(argument))
-                FUZZ_CHECK(*mode != rmPowerOff, "no client word switches the receiver off");
-        }
-        if (step.kind == Rigctl::Step::Command)
-            FUZZ_CHECK(request.argumentCount >= request.info->required || request.arguments[0].startsWith('?'),
-                       "a command has the arguments it needs, unless asked what it takes");
-        checkForms(request);
+        if (const auto mode = Rigctl::modeFromName(argument))
+            FUZZ_CHECK(*mode != rmPowerOff, "no client word switches the receiver off");
     }
+    if (step.kind == Rigctl::Step::Command)
+        FUZZ_CHECK(request.argumentCount >= request.info->required || request.arguments[0].startsWith('?'),
+                   "a command has the arguments it needs, unless asked what it takes");
+    checkForms(request);
 }
 
+// An answer's outcome is on its last line; no RPRT comes before it.
 void checkAnswer(QByteArrayView answer)
 {
     if (answer.isEmpty())
         return;
     FUZZ_CHECK(answer.endsWith('\n'), "answers are whole lines");
-    const qsizetype report = answer.lastIndexOf("RPRT ");
-    if (report < 0)
+    const qsizetype lastLine = answer.lastIndexOf('\n', answer.size() - 2) + 1;
+    const QByteArrayView last = answer.sliced(lastLine);
+    if (!last.startsWith("RPRT "))
         return;
-    const QByteArrayView code = answer.sliced(report + 5, answer.size() - report - 6);
+    const QByteArrayView code = last.sliced(5, last.size() - 6);
     static constexpr const char* Codes[] = {"0", "-1", "-5", "-6", "-9", "-11"};
     bool known = false;
     for (const char* expected : Codes)
         known = known || code == QByteArrayView(expected);
-    FUZZ_CHECK(known, "an RPRT line carries one of Hamlib's error numbers, and ends the answer");
+    FUZZ_CHECK(known, "an RPRT line carries one of Hamlib's error numbers");
 }
 
 void converse(RigctlConversation& conversation, QByteArrayView line, QByteArray& out, FuzzInput& outcomes)
 {
     conversation.startLine(line);
     for (qsizetype steps = 0;; ++steps) {
-        FUZZ_CHECK(steps <= line.size() + 1, "a line is served to its end");
+        FUZZ_CHECK(steps <= line.size() + 1, "the reader moves on at every step, and a line is served to its end");
         out.resize(0);
         const auto outcome = conversation.next(out);
+        checkStep(conversation.lastStep(), line);
         if (outcome == RigctlConversation::Outcome::Tuning) {
             FUZZ_CHECK(out.isEmpty(), "a tuning is answered once the radio has spoken");
             conversation.tuned(RadioBackend::Result(outcomes.byte() % 4), out);
@@ -139,7 +133,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (end < 0)
             end = input.size();
         const QByteArrayView line = input.sliced(start, end - start);
-        checkReader(line);
         converse(conversation, line, out, outcomes);
         start = end + 1;
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "server/RigctlCommand.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Rigctl {
@@ -112,33 +113,58 @@ constexpr CommandInfo Commands[] = {
     {'Q', "", Command::Quit, 0, 0, false, false, nullptr},
 };
 
-struct CodeIndex
+enum CharClass : quint8 {
+    Blank = 1, // what rigctld's scanf("%s") stops at
+    Separator = 2, // starts the extended form with itself as the separator
+};
+
+// Looked up per character rather than compared, as every byte of every line passes here.
+struct Lookup
 {
-    std::array<const CommandInfo*, 256> rows{};
-    CodeIndex()
+    std::array<const CommandInfo*, 256> byCode{};
+    std::array<quint8, 256> classes{};
+    struct Name
+    {
+        QByteArrayView name;
+        const CommandInfo* info;
+    };
+    std::array<Name, std::size(Commands)> byName{};
+
+    Lookup()
     {
         for (const CommandInfo& info : Commands) {
             if (info.code != 0)
-                rows[info.code] = &info;
+                byCode[info.code] = &info;
         }
+        for (char c : {' ', '\t', '\n', '\v', '\f', '\r'})
+            classes[uchar(c)] = Blank;
+        // ASCII punctuation, other than what begins something else (a long name, get_info, a
+        // comment); rigctld also leaves out the parentheses.
+        for (int c = 0x21; c <= 0x7e; ++c) {
+            const bool alphanumeric = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+            if (!alphanumeric && !std::strchr("\\_#()", c))
+                classes[size_t(c)] = Separator;
+        }
+        for (size_t i = 0; i < std::size(Commands); ++i)
+            byName[i] = {QByteArrayView(Commands[i].name), &Commands[i]};
+        std::sort(byName.begin(), byName.end(), [](const Name& a, const Name& b) { return a.name < b.name; });
     }
 };
 
-// What rigctld's scanf("%s") stops at.
-bool isBlank(char c)
+const Lookup& lookup()
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    static const Lookup table;
+    return table;
 }
 
-// ASCII punctuation other than those that begin something else (a long name, get_info, a
-// comment) starts the extended form with itself as the separator; rigctld also leaves out the
-// parentheses.
+bool isBlank(char c)
+{
+    return lookup().classes[uchar(c)] & Blank;
+}
+
 bool isSeparator(char c)
 {
-    const auto u = uchar(c);
-    if (u < 0x21 || u > 0x7e || (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z'))
-        return false;
-    return std::strchr("\\_#()", c) == nullptr;
+    return lookup().classes[uchar(c)] & Separator;
 }
 
 } // namespace
@@ -150,19 +176,17 @@ bool Request::asksListing() const
 
 const CommandInfo* commandByCode(quint8 code)
 {
-    static const CodeIndex index;
-    return index.rows[code];
+    return lookup().byCode[code];
 }
 
 const CommandInfo* commandByName(QByteArrayView name)
 {
     if (name.isEmpty())
         return nullptr;
-    for (const CommandInfo& info : Commands) {
-        if (name == QByteArrayView(info.name))
-            return &info;
-    }
-    return nullptr;
+    const auto& names = lookup().byName;
+    const auto found = std::lower_bound(names.begin(), names.end(), name,
+                                        [](const Lookup::Name& entry, QByteArrayView wanted) { return entry.name < wanted; });
+    return found != names.end() && found->name == name ? found->info : nullptr;
 }
 
 Step LineReader::next(Form& form)
@@ -170,19 +194,19 @@ Step LineReader::next(Form& form)
     // One pass of this loop reads what rigctld reads in one call of its parser: an optional
     // '+', an optional separator, then a command character.
     while (!atEnd()) {
-        char c = m_line[m_position++];
+        char c = take();
         if (c == '+') {
             form.extended = true;
             if (atEnd())
                 break;
-            c = m_line[m_position++];
+            c = take();
         }
         if (isSeparator(c)) {
             form.extended = true;
             form.separator = c;
             if (atEnd())
                 break;
-            c = m_line[m_position++];
+            c = take();
         }
         if (c == '#') {
             skipRest();
@@ -193,7 +217,7 @@ Step LineReader::next(Form& form)
             if (atEnd())
                 return {Step::Unknown, {}};
             char name[MaxNameLength + 1];
-            name[0] = m_line[m_position++];
+            name[0] = take();
             const QByteArrayView rest = word();
             if (rest.size() >= MaxNameLength)
                 return {Step::Unknown, {}};
@@ -244,12 +268,16 @@ Step LineReader::readArguments(const CommandInfo* info, const Form& form)
 
 QByteArrayView LineReader::word()
 {
-    while (!atEnd() && isBlank(m_line[m_position]))
-        ++m_position;
-    const qsizetype start = m_position;
-    while (!atEnd() && !isBlank(m_line[m_position]))
-        ++m_position;
-    return m_line.sliced(start, m_position - start);
+    const char* const data = m_line.data();
+    const qsizetype size = m_line.size();
+    qsizetype position = m_position;
+    while (position < size && isBlank(data[position]))
+        ++position;
+    const qsizetype start = position;
+    while (position < size && !isBlank(data[position]))
+        ++position;
+    m_position = position;
+    return QByteArrayView(data + start, position - start);
 }
 
 } // namespace Rigctl

@@ -107,6 +107,7 @@ private:
     Step readArguments(const CommandInfo* info, const Form& form);
     QByteArrayView word();
     bool atEnd() const { return m_position >= m_line.size(); }
+    char take() { return m_line.data()[m_position++]; }
 
     QByteArrayView m_line;
     qsizetype m_position = 0;

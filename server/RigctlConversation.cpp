@@ -71,7 +71,8 @@ void RigctlConversation::startLine(QByteArrayView line)
 
 RigctlConversation::Outcome RigctlConversation::next(QByteArray& out)
 {
-    const Step step = m_reader.next(m_form);
+    m_step = m_reader.next(m_form);
+    const Step& step = m_step;
     switch (step.kind) {
     case Step::End:
         return Outcome::LineDone;

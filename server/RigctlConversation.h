@@ -28,6 +28,9 @@ public:
     // Reads the next command of the line and appends its answer to out.
     Outcome next(QByteArray& out);
 
+    // What the last call of next() read, for checks of the reader in whole conversations.
+    const Rigctl::Step& lastStep() const { return m_step; }
+
     qint64 tuningHertz() const { return m_hertz; }
     // The radio's word on the tuning: its answer is appended to out.
     void tuned(RadioBackend::Result result, QByteArray& out);
@@ -40,6 +43,7 @@ private:
     RadioBackend* m_radio;
     Rigctl::LineReader m_reader;
     Rigctl::Form m_form;
+    Rigctl::Step m_step;
     bool m_checkedVfo = false;
     Rigctl::Request m_tuning;
     qint64 m_hertz = 0;
