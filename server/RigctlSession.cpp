@@ -41,10 +41,6 @@ void RigctlSession::readInput()
 {
     if (m_finished)
         return;
-    if (m_inputStart > 0) {
-        m_input.remove(0, m_inputStart);
-        m_inputStart = 0;
-    }
     if (m_socket->read(m_input, MaxPendingInput - m_input.size()) > 0)
         m_lastInput.restart();
     serve();
@@ -81,8 +77,10 @@ void RigctlSession::serve()
     if (m_finished)
         return;
     m_socket->flush();
-    if (m_inputStart == m_input.size()) {
-        m_input.resize(0);
+    // What has been read into lines goes; what is left is at most part of a line, or what waits
+    // behind a tuning.
+    if (m_inputStart > 0) {
+        m_input.remove(0, m_inputStart);
         m_inputStart = 0;
     }
     if (!m_socket->inputEnded())

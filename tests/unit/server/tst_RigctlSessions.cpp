@@ -29,6 +29,7 @@ private slots:
     void busyClientsKeepTheirPlaces();
     void idleClientTimesOut();
     void pipelinedBurstIsServedAsRead();
+    void burstWaitsBehindATuning();
     void clientThatDoesNotReadIsCutOff();
     void endlessLineIsCutOff();
 
@@ -164,6 +165,19 @@ void tst_RigctlSessions::pipelinedBurstIsServedAsRead()
     const QByteArray answers = client.read(qsizetype(commands) * 10);
     QCOMPARE(answers.size(), qsizetype(commands) * 10);
     QCOMPARE(answers, QByteArray("145000000\n").repeated(commands));
+    QVERIFY(m_left->isEmpty());
+}
+
+void tst_RigctlSessions::burstWaitsBehindATuning()
+{
+    // More than the server holds while the radio confirms the tuning, in lines of three bytes
+    // that do not end where its reads end: the rest waits in the system, and is served after.
+    m_radio->confirmMs = 300;
+    const int commands = int(RigctlSession::MaxPendingInput / 2);
+    RawClient client(m_server->serverPort());
+    QVERIFY(client.send("F 433920000\n" + QByteArray("fm\n").repeated(commands)));
+    const QByteArray expected = "RPRT 0\n" + QByteArray("433920000\nFM\n15000\n").repeated(commands);
+    QCOMPARE(client.read(expected.size()), expected);
     QVERIFY(m_left->isEmpty());
 }
 
