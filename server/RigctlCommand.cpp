@@ -171,7 +171,7 @@ bool isSeparator(char c)
 
 bool Request::asksListing() const
 {
-    return info->listing && argumentCount > 0 && arguments[0].startsWith('?');
+    return info->listing && argumentCount > 0 && arguments[0] == "?";
 }
 
 const CommandInfo* commandByCode(quint8 code)
@@ -184,8 +184,9 @@ const CommandInfo* commandByName(QByteArrayView name)
     if (name.isEmpty())
         return nullptr;
     const auto& names = lookup().byName;
-    const auto found = std::lower_bound(names.begin(), names.end(), name,
-                                        [](const Lookup::Name& entry, QByteArrayView wanted) { return entry.name < wanted; });
+    const auto found =
+        std::lower_bound(names.begin(), names.end(), name,
+                         [](const Lookup::Name& entry, QByteArrayView wanted) { return entry.name < wanted; });
     return found != names.end() && found->name == name ? found->info : nullptr;
 }
 

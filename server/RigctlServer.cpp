@@ -2,12 +2,12 @@
 #include "server/RigctlServer.h"
 
 #include "server/RigctlSession.h"
+#include "server/RigctlSocket.h"
 
 #include <QTcpServer>
 #include <QTimer>
 
 #include <functional>
-#include <unistd.h>
 
 // Hands over each accepted connection as its bare descriptor, for a session of our own (see
 // RigctlSocket for why not QTcpSocket).
@@ -88,7 +88,12 @@ void RigctlServer::setIdleTimeout(int milliseconds)
 void RigctlServer::accept(qintptr descriptor)
 {
     if (m_clients >= MaxClients && !makeRoom()) {
-        ::close(int(descriptor));
+        const RigctlSocket turnedAway(descriptor);
+        emit clientDisconnected(
+            turnedAway.peer(),
+            QStringLiteral("turned away: all %1 places are taken by clients that spoke in the last %2")
+                .arg(MaxClients)
+                .arg(seconds(MinIdleToGiveWayMs)));
         return;
     }
     auto* session = new RigctlSession(descriptor, m_radio, this);

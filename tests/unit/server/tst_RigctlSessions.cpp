@@ -130,7 +130,8 @@ void tst_RigctlSessions::busyClientsKeepTheirPlaces()
     RawClient newcomer(m_server->serverPort());
     QVERIFY(newcomer.closedByServer());
     QCOMPARE(m_server->clientCount(), RigctlServer::MaxClients);
-    QVERIFY(m_left->isEmpty());
+    QCOMPARE(reasons().size(), 1);
+    QVERIFY2(reasons().first().startsWith(QStringLiteral("turned away")), qPrintable(reasons().first()));
     QVERIFY(busy.back()->send("f\n"));
     QCOMPARE(busy.back()->read(10), QByteArray("145000000\n"));
 }
