@@ -28,8 +28,8 @@ public:
 
     // --civ-log FILE: where every CI-V frame is appended; empty when not asked for.
     QString civLogPath() const { return m_civLogPath; }
-    // Sharing the radio (--rigctld) and running without a window (--headless and its line
-    // settings).
+    // Sharing the radio (--rigctld) and running without a window (--headless, its line settings
+    // and the GHz band).
     const ServerOptions& serverOptions() const { return m_server; }
 
 private:

@@ -5,7 +5,9 @@
 #include "tests/e2e/RigctlClient.h"
 #include "tests/fixtures/VirtualRadio.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QProcess>
 #include <QRegularExpression>
@@ -31,11 +33,12 @@ QByteArray hiveText()
 // with what it has logged so far.
 struct HeadlessVexar
 {
-    explicit HeadlessVexar(const VirtualRadio& line)
+    explicit HeadlessVexar(const VirtualRadio& line, const QStringList& more = {})
     {
         QObject::connect(&process, &QProcess::readyReadStandardError,
                          [this] { log += process.readAllStandardError(); });
-        process.start(QStringLiteral(VEXAR_PROGRAM), {"--headless", "--port", line.portName(), "--rigctld", "0"});
+        process.start(QStringLiteral(VEXAR_PROGRAM),
+                      QStringList{"--headless", "--port", line.portName(), "--rigctld", "0"} + more);
     }
     ~HeadlessVexar()
     {
@@ -72,7 +75,11 @@ struct HeadlessVexar
                 return socket.state() == QAbstractSocket::UnconnectedState;
             },
             10000);
-        return answers + socket.readAll();
+        answers += socket.readAll();
+        // The quit's own answer ends them.
+        if (answers.endsWith("RPRT 0\n"))
+            answers.chop(7);
+        return answers;
     }
 
     QProcess process;
@@ -93,6 +100,8 @@ private slots:
     void headlessTellsOfASilentRadioOnce();
     void headlessFollowsTheFrontPanel();
     void headlessReportsTheFrontPanelMode();
+    void headlessTakesTheGhzBand_data();
+    void headlessTakesTheGhzBand();
     void windowClosesOnSignal_data();
     void windowClosesOnSignal();
     void unknownOptionIsAUsageError();
@@ -200,6 +209,42 @@ void TestProgram::headlessReportsTheFrontPanelMode()
     QTRY_COMPARE_WITH_TIMEOUT(vexar.ask("m\n"), QByteArray("AM\n6000\n"), 10000);
     line.radio.setMode(virtualr7000::Mode::FMW);
     QTRY_COMPARE_WITH_TIMEOUT(vexar.ask("m\n"), QByteArray("WFM\n150000\n"), 10000);
+}
+
+void TestProgram::headlessTakesTheGhzBand_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("stored"); // the window's stored swGHZ, or nothing
+    QTest::addColumn<bool>("ghz");
+    QTest::newRow("nothing stored") << QStringList{} << QByteArray() << false;
+    QTest::newRow("stored on") << QStringList{} << QByteArray("00000001") << true;
+    QTest::newRow("stored on, told off") << QStringList{"--ghz-band", "off"} << QByteArray("00000001") << false;
+    QTest::newRow("told on") << QStringList{"--ghz-band", "on"} << QByteArray() << true;
+}
+
+void TestProgram::headlessTakesTheGhzBand()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, stored);
+    QFETCH(bool, ghz);
+    QFile::remove(userHive());
+    if (!stored.isEmpty()) {
+        QDir().mkpath(QFileInfo(userHive()).path());
+        QFile hive(userHive());
+        QVERIFY(hive.open(QIODevice::WriteOnly));
+        hive.write("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\ORVA Net\\Receiver\\R7000]\r\n"
+                   "\"Port\"=dword:00000000\r\n\"Rate\"=dword:00000001\r\n\"Parity\"=dword:00000000\r\n"
+                   "\"DataBits\"=dword:00000001\r\n\"StopBits\"=dword:00000000\r\n\"RadioAddr\"=dword:00000002\r\n"
+                   "\"LastRecFreq\"=dword:0000000a\r\n\"Bigerizer\"=dword:00000001\r\n\"swGHZ\"=dword:"
+                   + stored + "\r\n");
+    }
+    VirtualRadio line;
+    HeadlessVexar vexar(line, arguments);
+    QVERIFY2(vexar.waitForLog("found the radio"), vexar.log.constData());
+    // A frequency in the GHz band is reached only with the band switch on.
+    const QByteArray answer = vexar.ask("F 1296000000\nf\n");
+    QVERIFY2(answer.startsWith(ghz ? "RPRT 0\n1296000000\n" : "RPRT -"), answer.constData());
+    QFile::remove(userHive());
 }
 
 void TestProgram::windowClosesOnSignal_data()

@@ -288,9 +288,10 @@ void TestRigctlServer::twoClientsAtOnce()
 void TestRigctlServer::garbageThenAGoodCommand()
 {
     SharedRadio rig;
+    // x is get_split_mode, y get_ant without its argument.
     const QByteArray answer =
-        exchange(rig.port(), QByteArray("xyz\n\\nonsense 1 2\n\x01\xff\x7f\nM\nF\n\r\nf\n", 30), 40);
-    QCOMPARE(answer, QByteArray("RPRT -1\nRPRT -1\nRPRT -1\nRPRT -1\nRPRT -1\n145000000\n"));
+        exchange(rig.port(), QByteArray("xyz\n\\nonsense 1 2\n\x01\xff\x7f\nM\nF\n\r\nf\n", 30), 59);
+    QCOMPARE(answer, QByteArray("RPRT -11\nRPRT -1\nRPRT -1\nRPRT -1\nRPRT -1\nRPRT -1\n145000000\n"));
 }
 
 void TestRigctlServer::extendedResponses()
@@ -324,17 +325,18 @@ void TestRigctlServer::cutsOffEndlessLines()
 void TestRigctlServer::dumpStateRangesAreTheReceivers()
 {
     SharedRadio rig;
-    const QByteArray state = exchangeUntil(rig.port(), "\\dump_state\n", "\ndone\n");
+    // The form rigctld answers after a client's \\chk_vfo, which ends with "done".
+    const QByteArray state = exchangeUntil(rig.port(), "\\chk_vfo\n\\dump_state\n", "\ndone\n");
     QVERIFY2(state.endsWith("\ndone\n"), state.constData());
     // Protocol, model and region; then one line a range, up to a line of zeros.
     const QList<QByteArray> lines = state.split('\n');
     QList<QPair<qint64, qint64>> ranges;
-    for (qsizetype line = 3; line < lines.size() && !lines[line].startsWith("0 0 "); ++line) {
+    for (qsizetype line = 4; line < lines.size() && !lines[line].startsWith("0 0 "); ++line) {
         const QList<QByteArray> fields = lines[line].split(' ');
         QVERIFY2(fields.size() == 7, lines[line].constData());
         ranges.append({qint64(fields[0].toDouble()), qint64(fields[1].toDouble())});
     }
-    QCOMPARE(ranges, (QList<QPair<qint64, qint64>>{{25'000'000, 999'999'899}, {1'025'000'000, 1'999'999'899}}));
+    QCOMPARE(ranges, (QList<QPair<qint64, qint64>>{{25'000'000, 999'999'999}, {1'025'000'000, 1'999'999'999}}));
     for (const auto& [lowest, highest] : std::as_const(ranges)) {
         QVERIFY(BandPlan::target(lowest));
         QVERIFY(BandPlan::target(highest));

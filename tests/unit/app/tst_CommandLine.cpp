@@ -82,6 +82,9 @@ void tst_CommandLine::refusesWhatItDoesNotKnow_data()
     QTest::newRow("argument where none is taken") << QStringList{QStringLiteral("COM3")} << QByteArray("COM3");
     QTest::newRow("value missing") << QStringList{QStringLiteral("-platform")} << QByteArray("platform");
     QTest::newRow("log file missing") << QStringList{QStringLiteral("--civ-log")} << QByteArray("civ-log");
+    QTest::newRow("GHz band neither on nor off")
+        << QStringList{QStringLiteral("--headless"), QStringLiteral("--ghz-band"), QStringLiteral("yes")}
+        << QByteArray("ghz-band");
     QTest::newRow("value given to a switch") << QStringList{QStringLiteral("--version=1")} << QByteArray("version");
     QTest::newRow("help beside a mistake")
         << QStringList{QStringLiteral("--help"), QStringLiteral("--bogus")} << QByteArray("bogus");
