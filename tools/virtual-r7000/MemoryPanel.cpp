@@ -32,10 +32,8 @@ QString listing(const VirtualR7000& radio)
                           .arg(memory.selected())};
     for (int number = MemoryBank::FirstChannel; number <= MemoryBank::LastChannel; ++number) {
         if (const std::optional<MemoryBank::Channel> channel = memory.channel(number))
-            lines.append(QStringLiteral("%1  %2 Hz  %3")
-                             .arg(number, 2)
-                             .arg(channel->frequency, 9)
-                             .arg(modeName(channel->mode)));
+            lines.append(
+                QStringLiteral("%1  %2 Hz  %3").arg(number, 2).arg(channel->frequency, 9).arg(modeName(channel->mode)));
     }
     if (lines.size() == 1)
         lines.append(QStringLiteral("every channel is blank"));
@@ -123,7 +121,8 @@ MemoryPanelAnswer executeMemoryCommand(VirtualR7000& radio, const QStringList& w
         return done();
     }
     if (command == QLatin1String("blank"))
-        return words.size() == 2 ? blankCommand(radio, words.at(1)) : refused(QStringLiteral("blank needs none, fa or empty"));
+        return words.size() == 2 ? blankCommand(radio, words.at(1))
+                                 : refused(QStringLiteral("blank needs none, fa or empty"));
     if (command != QLatin1String("recall") && command != QLatin1String("mute") && command != QLatin1String("hangup"))
         return {};
 

@@ -144,9 +144,8 @@ void tst_VirtualR7000Memory::answersMemoryCommands_data()
         << plain << hex("FEFE080105 0000504601 FD FEFE08010602FD FEFE08010830FD FEFE080109FD FEFE080108FD FEFE080103FD")
         << hex("FEFE010803 0000504601 FD") << true << 30
         << QStringLiteral("5=433920000 AM, 12=146520000 SSB, 30=146500000 AM");
-    QTest::newRow("write over a filled channel")
-        << plain << hex("FEFE08010805FD FEFE080109FD") << QByteArray() << false << 5
-        << QStringLiteral("5=145000000 FMN, 12=146520000 SSB");
+    QTest::newRow("write over a filled channel") << plain << hex("FEFE08010805FD FEFE080109FD") << QByteArray() << false
+                                                 << 5 << QStringLiteral("5=145000000 FMN, 12=146520000 SSB");
     QTest::newRow("write in memory mode stores the VFO, not the channel shown")
         << plain << hex("FEFE08010812FD FEFE080108FD FEFE080109FD FEFE080103FD") << hex("FEFE010803 0000004501 FD")
         << true << 12 << QStringLiteral("5=433920000 AM, 12=145000000 FMN");
@@ -154,18 +153,17 @@ void tst_VirtualR7000Memory::answersMemoryCommands_data()
         << plain << hex("FEFE08010805FD FEFE080108FD FEFE08010BFD FEFE080103FD FEFE080104FD")
         << hex("FEFE010803FD FEFE010804FD") << true << 5 << QStringLiteral("12=146520000 SSB");
 
-    QTest::newRow("blank channel: empty replies")
-        << plain << hex("FEFE080108FD FEFE080103FD FEFE080104FD") << hex("FEFE010803FD FEFE010804FD") << true << 1
-        << StartBank;
+    QTest::newRow("blank channel: empty replies") << plain << hex("FEFE080108FD FEFE080103FD FEFE080104FD")
+                                                  << hex("FEFE010803FD FEFE010804FD") << true << 1 << StartBank;
     QTest::newRow("blank channel: FA, though set commands are not acknowledged")
         << MemorySetup{.blank = BlankAnswer::NotGood} << hex("FEFE080108FD FEFE080103FD FEFE080104FD")
         << notGood + notGood << true << 1 << StartBank;
-    QTest::newRow("blank channel: no answer") << MemorySetup{.blank = BlankAnswer::None}
-                                              << hex("FEFE080108FD FEFE080103FD FEFE080104FD") << QByteArray() << true
-                                              << 1 << StartBank;
-    QTest::newRow("blank answer goes to the asking controller")
-        << MemorySetup{.blank = BlankAnswer::NotGood} << hex("FEFE08E008FD FEFE08E003FD") << hex("FEFEE008FAFD")
+    QTest::newRow("blank channel: no answer")
+        << MemorySetup{.blank = BlankAnswer::None} << hex("FEFE080108FD FEFE080103FD FEFE080104FD") << QByteArray()
         << true << 1 << StartBank;
+    QTest::newRow("blank answer goes to the asking controller")
+        << MemorySetup{.blank = BlankAnswer::NotGood} << hex("FEFE08E008FD FEFE08E003FD") << hex("FEFEE008FAFD") << true
+        << 1 << StartBank;
 
     QTest::newRow("every memory command acknowledged")
         << acking << hex("FEFE080108FD FEFE08010805FD FEFE080107FD FEFE080109FD FEFE08010BFD") << ok + ok + ok + ok + ok
@@ -185,8 +183,8 @@ void tst_VirtualR7000Memory::answersMemoryCommands_data()
         << MemorySetup{.ack = true, .silent = true, .blank = BlankAnswer::NotGood}
         << hex("FEFE08010805FD FEFE08010BFD FEFE080108FD FEFE080103FD") << QByteArray() << true << 5
         << QStringLiteral("12=146520000 SSB");
-    QTest::newRow("other address ignored") << acking << hex("FEFE10010805FD FEFE100108FD FEFE10010BFD") << QByteArray()
-                                           << false << 1 << StartBank;
+    QTest::newRow("other address ignored")
+        << acking << hex("FEFE10010805FD FEFE100108FD FEFE10010BFD") << QByteArray() << false << 1 << StartBank;
 }
 
 void tst_VirtualR7000Memory::answersMemoryCommands()
@@ -298,12 +296,12 @@ void tst_VirtualR7000Memory::frontPanel_data()
                                        << false << start;
     QTest::newRow("channel 100 refused") << QStringList{"memory 100 clear"} << QByteArray() << true << StartBank
                                          << false << start;
-    QTest::newRow("frequency of 1 GHz refused") << QStringList{"memory 5 1000000000 AM"} << QByteArray() << true
-                                                << StartBank << false << start;
-    QTest::newRow("frequency off the grid refused") << QStringList{"memory 5 145000050 AM"} << QByteArray() << true
-                                                    << StartBank << false << start;
-    QTest::newRow("unknown mode refused") << QStringList{"memory 5 145000000 LSB"} << QByteArray() << true
-                                          << StartBank << false << start;
+    QTest::newRow("frequency of 1 GHz refused")
+        << QStringList{"memory 5 1000000000 AM"} << QByteArray() << true << StartBank << false << start;
+    QTest::newRow("frequency off the grid refused")
+        << QStringList{"memory 5 145000050 AM"} << QByteArray() << true << StartBank << false << start;
+    QTest::newRow("unknown mode refused")
+        << QStringList{"memory 5 145000000 LSB"} << QByteArray() << true << StartBank << false << start;
     QTest::newRow("mode missing") << QStringList{"memory 5 145000000"} << QByteArray() << true << StartBank << false
                                   << start;
 
@@ -318,19 +316,18 @@ void tst_VirtualR7000Memory::frontPanel_data()
         << QStringList{"recall 6", "vfo"} << hex("FEFE000800 0000004501 FD FEFE0008010502FD") << false << StartBank
         << false << start;
     QTest::newRow("tuning in memory mode moves the hidden VFO quietly")
-        << QStringList{"recall 6", "tune 146000000", "mode AM", "vfo"}
-        << hex("FEFE000800 0000004601 FD FEFE00080102FD") << false << StartBank << false << qint64(146'000'000);
+        << QStringList{"recall 6", "tune 146000000", "mode AM", "vfo"} << hex("FEFE000800 0000004601 FD FEFE00080102FD")
+        << false << StartBank << false << qint64(146'000'000);
 
     QTest::newRow("blank answer fa") << QStringList{"blank FA"} << QByteArray() << false << StartBank << false << start;
-    QTest::newRow("blank answer unknown") << QStringList{"blank maybe"} << QByteArray() << true << StartBank << false
-                                          << start;
+    QTest::newRow("blank answer unknown")
+        << QStringList{"blank maybe"} << QByteArray() << true << StartBank << false << start;
     QTest::newRow("mute a channel") << QStringList{"mute 5"} << QByteArray() << false << StartBank << false << start;
-    QTest::newRow("mute needs a channel") << QStringList{"mute"} << QByteArray() << true << StartBank << false
-                                          << start;
+    QTest::newRow("mute needs a channel") << QStringList{"mute"} << QByteArray() << true << StartBank << false << start;
     QTest::newRow("hangup needs a channel")
         << QStringList{"hangup x"} << QByteArray() << true << StartBank << false << start;
-    QTest::newRow("vfo takes no argument") << QStringList{"vfo 1"} << QByteArray() << true << StartBank << false
-                                           << start;
+    QTest::newRow("vfo takes no argument")
+        << QStringList{"vfo 1"} << QByteArray() << true << StartBank << false << start;
 }
 
 void tst_VirtualR7000Memory::frontPanel()
@@ -379,7 +376,8 @@ void tst_VirtualR7000Memory::frontPanelListsAndHelps()
 
     QCOMPARE(panel.execute(QStringLiteral("help")), QString());
     const QString help = said.takeFirst().first().toString();
-    for (const char* command : {"tune", "memory N HZ MODE", "memory N clear", "recall", "vfo", "blank", "mute", "hangup"})
+    for (const char* command :
+         {"tune", "memory N HZ MODE", "memory N clear", "recall", "vfo", "blank", "mute", "hangup"})
         QVERIFY2(help.contains(QLatin1String(command)), command);
 }
 
