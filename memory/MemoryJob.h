@@ -151,7 +151,6 @@ private:
     // Where this job left the VFO; nothing when a tune or a mode was not confirmed.
     std::optional<qint64> m_vfoHertz;
     std::optional<TReceiverMode> m_vfoMode;
-    bool m_vfoMoved = false;
     bool m_cancelled = false;
 
     MemoryReport m_report;
