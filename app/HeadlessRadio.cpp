@@ -5,6 +5,7 @@
 #include "server/LinkRadio.h"
 #include "server/RigctlServer.h"
 
+#include <QPointer>
 #include <QTimer>
 
 #include <cstdio>
@@ -16,35 +17,27 @@ void logLine(const QString& text)
     std::fflush(stderr);
 }
 
-HeadlessRadio::HeadlessRadio(const LineSettings& line, const ListenAddress& listen, QObject* parent)
+HeadlessRadio::HeadlessRadio(const LineSettings& line, bool ghzBand, const ListenAddress& listen, QObject* parent)
     : QObject(parent),
       m_line(line),
       m_listen(listen),
       m_link(new ReceiverLink(this)),
       m_radio(new LinkRadio(m_link, this)),
       m_server(new RigctlServer(m_radio, this)),
-      m_searchWait(new QTimer(this)),
       m_searchPause(new QTimer(this))
 {
-    m_searchWait->setSingleShot(true);
-    m_searchWait->setTimerType(Qt::PreciseTimer);
-    m_searchWait->setInterval(SearchWaitMs);
+    m_link->setGhzBand(ghzBand);
     m_searchPause->setSingleShot(true);
     m_searchPause->setInterval(SearchPauseMs);
-    connect(m_searchWait, &QTimer::timeout, this, &HeadlessRadio::searchTimedOut);
     connect(m_searchPause, &QTimer::timeout, this, &HeadlessRadio::search);
 
-    connect(m_link, &ReceiverLink::frequencyReported, this, [this](qint64 hertz) {
-        if (m_found)
-            return;
-        m_found = true;
-        m_searchWait->stop();
-        m_link->followBroadcasts();
-        logLine(QStringLiteral("found the radio on %1 at %2 Hz").arg(m_link->portName()).arg(hertz));
-    });
     connect(m_link, &ReceiverLink::lost, this, [this](const QString& summary, const QString& detail) {
         logLine(QStringLiteral("error: %1 %2").arg(summary, detail));
         emit failed();
+    });
+    connect(m_link, &ReceiverLink::answeringChanged, this, [](bool answering) {
+        logLine(answering ? QStringLiteral("the radio answers again")
+                          : QStringLiteral("error: the radio does not answer: check its power and the line"));
     });
     connect(m_server, &RigctlServer::clientConnected, this,
             [](const QString& peer) { logLine(QStringLiteral("client %1 connected").arg(peer)); });
@@ -86,7 +79,6 @@ bool HeadlessRadio::start()
 
 void HeadlessRadio::stop()
 {
-    m_searchWait->stop();
     m_searchPause->stop();
     m_server->close();
     m_link->close();
@@ -100,25 +92,30 @@ void HeadlessRadio::search()
                     .arg(m_link->portName())
                     .arg(m_line.baud)
                     .arg(m_line.radioAddress));
-    // The window's search: a query, then the wait's own request.
-    try {
-        m_link->requestFrequency();
-        m_link->requestFrequency();
-    } catch (const std::exception& error) {
-        logLine(QStringLiteral("error: %1").arg(QString::fromUtf8(error.what())));
-        emit failed();
-        return;
-    }
-    m_searchWait->start();
+    QPointer<HeadlessRadio> self(this);
+    m_link->search([self](ReceiverLink::Outcome outcome) {
+        if (self)
+            self->searchEnded(outcome);
+    });
 }
 
-void HeadlessRadio::searchTimedOut()
+void HeadlessRadio::searchEnded(ReceiverLink::Outcome outcome)
 {
-    if (m_found)
+    switch (outcome) {
+    case ReceiverLink::Outcome::Confirmed:
+        logLine(QStringLiteral("found the radio on %1 at %2 Hz").arg(m_link->portName()).arg(m_link->fullFrequency()));
         return;
-    if (!m_quietSearch)
-        logLine(QStringLiteral("error: no reply from the radio: check its power and the port settings; trying again"));
-    // One line for a radio that stays silent, not one every two seconds.
-    m_quietSearch = true;
-    m_searchPause->start();
+    case ReceiverLink::Outcome::TimedOut:
+        if (!m_quietSearch)
+            logLine(
+                QStringLiteral("error: no reply from the radio: check its power and the port settings; trying again"));
+        // One line for a radio that stays silent, not one every two seconds.
+        m_quietSearch = true;
+        m_searchPause->start();
+        return;
+    case ReceiverLink::Outcome::Refused:
+    case ReceiverLink::Outcome::Lost:
+        // The port is gone: its loss has been told and ends the run.
+        return;
+    }
 }

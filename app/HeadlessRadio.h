@@ -3,21 +3,22 @@
 
 #include "app/ServerOptions.h"
 #include "link/LineSettings.h"
+#include "link/ReceiverLink.h"
 
 #include <QObject>
 
 class LinkRadio;
 class QTimer;
-class ReceiverLink;
 class RigctlServer;
 
-// Vexar without a window: opens the radio's port, looks for the radio with the window's search
-// frames, and serves rigctld clients on it. One line per event goes to standard error.
+// Vexar without a window: opens the radio's port, looks for the radio with the link's search,
+// and serves rigctld clients on it. One line per event goes to standard error.
 class HeadlessRadio : public QObject
 {
     Q_OBJECT
 public:
-    HeadlessRadio(const LineSettings& line, const ListenAddress& listen, QObject* parent = nullptr);
+    // ghzBand: the position of the radio's GHz band switch, which CI-V cannot read.
+    HeadlessRadio(const LineSettings& line, bool ghzBand, const ListenAddress& listen, QObject* parent = nullptr);
     ~HeadlessRadio() override;
 
     // False, after saying why, when the port or the listening address cannot be had.
@@ -27,8 +28,7 @@ public:
     // The radio session, for watchers such as the CI-V log.
     ReceiverLink* link() const { return m_link; }
 
-    // How long a search waits for the radio's reply, and the pause before the next one.
-    static constexpr int SearchWaitMs = 500;
+    // The pause between one search that found nothing and the next.
     static constexpr int SearchPauseMs = 2000;
 
 signals:
@@ -37,16 +37,14 @@ signals:
 
 private:
     void search();
-    void searchTimedOut();
+    void searchEnded(ReceiverLink::Outcome outcome);
 
     LineSettings m_line;
     ListenAddress m_listen;
     ReceiverLink* m_link;
     LinkRadio* m_radio;
     RigctlServer* m_server;
-    QTimer* m_searchWait;
     QTimer* m_searchPause;
-    bool m_found = false;
     bool m_quietSearch = false;
 };
 

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/CommandLine.h"
 #include "app/HeadlessRadio.h"
-#include "app/StoredLineSettings.h"
 #include "monitor/TrafficLog.h"
 #include "platform/application/Errors.h"
 #include "platform/application/Guard.h"
 #include "platform/application/TerminationSignals.h"
 #include "platform/registry/SerialPortMap.h"
+#include "receiver/ReceiverSettings.h"
 #include "receiver/TfrmReceiver.h"
+#include "server/RigctlServer.h"
 
 #include <QApplication>
 
@@ -15,8 +16,6 @@
 #include <memory>
 
 namespace {
-
-constexpr quint16 RigctldPort = 4532;
 
 // --civ-log: every frame on the line appended to a file. Asked for and impossible to keep, the
 // program says so and does not start without it.
@@ -52,12 +51,22 @@ int runHeadless(int argc, char* argv[], const ServerOptions& options, const QStr
     TerminationSignals terminationSignals;
     runGuarded([] { SerialPortMap::refresh(); });
 
-    LineSettings line = storedLineSettings();
-    line.portNumber = options.comNumber.value_or(line.portNumber);
-    line.baud = options.baud.value_or(line.baud);
-    line.radioAddress = options.radioAddress.value_or(line.radioAddress);
+    // The settings the window stored last, or its first-run choices; the command line's win.
+    const ReceiverSettings::Stored stored = ReceiverSettings::load();
+    LineSettings line;
+    try {
+        QStringList ports;
+        for (const SerialPortMap::ListedPort& port : SerialPortMap::listedPorts().value_or(QList<SerialPortMap::ListedPort>{}))
+            ports.append(port.portName);
+        line = ReceiverSettings::lineSettings(stored, ports, {options.comNumber, options.baud, options.radioAddress});
+    } catch (const Error& error) {
+        logLine(QStringLiteral("error: %1; choose it in the window, or give it on the command line")
+                    .arg(error.message()));
+        return 1;
+    }
 
-    HeadlessRadio radio(line, options.rigctld.value_or(ListenAddress{QHostAddress::LocalHost, RigctldPort}));
+    HeadlessRadio radio(line, stored.ghzBand,
+                        options.rigctld.value_or(ListenAddress{QHostAddress::LocalHost, RigctlServer::DefaultPort}));
     QObject::connect(&terminationSignals, &TerminationSignals::received, &application, [](int number) {
         logLine(QStringLiteral("signal %1: stopping").arg(number));
         QCoreApplication::exit(0);

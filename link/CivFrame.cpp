@@ -43,6 +43,14 @@ QByteArray readMode(quint8 radioAddress)
     return toRadio(radioAddress, ReadMode);
 }
 
+QByteArray selectChannel(quint8 radioAddress, int channel)
+{
+    if (channel < FirstChannel || channel > LastChannel)
+        throw ConversionError(QStringLiteral("'%1' is not a memory channel").arg(channel));
+    const char bcd = char((channel / 10) * 16 + channel % 10);
+    return toRadio(radioAddress, MemoryMode, QByteArrayView(&bcd, 1));
+}
+
 QByteArray setFrequency(qint32 units)
 {
     QString text = QString::number(units);

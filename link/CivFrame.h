@@ -27,7 +27,18 @@ enum Command : quint8 {
     ReadMode = 0x04,
     SetFrequency = 0x05,
     SetMode = 0x06,
+    VfoMode = 0x07,
+    // With no data: memory mode; with one BCD byte: select that memory channel.
+    MemoryMode = 0x08,
+    MemoryWrite = 0x09,
+    MemoryClear = 0x0B,
+    // The acknowledgements some radios on the bus send after a command: done, and refused.
+    Acknowledged = 0xFB,
+    Refused = 0xFA,
 };
+
+inline constexpr int FirstChannel = 1;
+inline constexpr int LastChannel = 99;
 
 // FE FE to from command data FD: the one place where a whole frame is put together.
 QByteArray frame(quint8 toAddress, quint8 fromAddress, Command command, QByteArrayView data = {});
@@ -46,6 +57,9 @@ QByteArray readFrequency(quint8 radioAddress);
 
 // FE FE r 01 04 FD.
 QByteArray readMode(quint8 radioAddress);
+
+// FE FE r 01 08 nn FD: memory channel n (FirstChannel to LastChannel) as one BCD byte.
+QByteArray selectChannel(quint8 radioAddress, int channel);
 
 // FE FE 08 01 05 00 f2 f3 f4 f5 FD from a count of 100 Hz units. The count is written in decimal
 // (one "0" in front below 1,000,000) and its first seven characters become the seven digits

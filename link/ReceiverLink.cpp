@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "link/ReceiverLink.h"
 
+#include "link/BandPlan.h"
 #include "platform/serial/ComPort.h"
 #include "platform/serial/DataPacket.h"
 
@@ -15,7 +16,6 @@ namespace {
 constexpr int TickMs = 55;
 constexpr int DefaultMatcherTimeoutMs = 2184 * TickMs;
 constexpr int BroadcastMatcherTimeoutMs = 5 * TickMs;
-constexpr int ReplyWaitMs = 500;
 
 // Longer data parts are no frame the receiver sends.
 constexpr qsizetype FrequencyDataLimit = 18;
@@ -36,8 +36,8 @@ ReceiverLink::ReceiverLink(QObject* parent)
     setObjectName(QStringLiteral("receiverLink"));
     pdComPort = new ComPort(this);
     pdComPort->setObjectName(QStringLiteral("pdComPort"));
-    pdComPort->setComNumber(4);
-    pdComPort->setBaud(9600);
+    pdComPort->setComNumber(LineSettings().portNumber);
+    pdComPort->setBaud(LineSettings().baud);
     createMatchers();
 
     // A precise timer: a coarse one may tick up to 5 % early and cut the reply wait short.
@@ -45,23 +45,34 @@ ReceiverLink::ReceiverLink(QObject* parent)
     tmrTimeOut->setObjectName(QStringLiteral("tmrTimeOut"));
     tmrTimeOut->setInterval(ReplyWaitMs);
     tmrTimeOut->setTimerType(Qt::PreciseTimer);
-    connect(tmrTimeOut, &QTimer::timeout, this, &ReceiverLink::replyTimedOut);
+    tmrTimeOut->setSingleShot(true);
+    connect(tmrTimeOut, &QTimer::timeout, this, [this] {
+        if (m_searchRound > 0)
+            searchWait(m_searchRound + 1);
+        else
+            requestTimedOut();
+    });
+
+    m_askAgain = new QTimer(this);
+    m_askAgain->setSingleShot(true);
+    connect(m_askAgain, &QTimer::timeout, this, &ReceiverLink::askAgain);
 
     connect(pdComPort, &ComPort::opened, this, [this] {
         m_openedAtNs = monotonicNs();
         emit opened();
     });
-    // However the port closes (asked, or lost), no reply can come for a running wait.
-    connect(pdComPort, &ComPort::closed, this, [this] {
-        tmrTimeOut->stop();
-        emit closed();
-    });
+    connect(pdComPort, &ComPort::closed, this, &ReceiverLink::portClosed);
     connect(pdComPort, &ComPort::portLost, this, &ReceiverLink::portLost);
     connect(pdComPort, &ComPort::received, this,
             [this](const QByteArray& bytes) { emit bytesReceived(bytes, monotonicNs()); });
 }
 
-ReceiverLink::~ReceiverLink() = default;
+ReceiverLink::~ReceiverLink()
+{
+    // Whoever waits goes with the link (the window that owns it, or headless mode): the port
+    // closing with it must call no one back.
+    disconnect(pdComPort, nullptr, this, nullptr);
+}
 
 void ReceiverLink::createMatchers()
 {
@@ -83,15 +94,31 @@ void ReceiverLink::createMatchers()
     pdGetFreqTx =
         matcher("pdGetFreqTx", fromReceiver(BroadcastAddress, FrequencyBroadcast), BroadcastMatcherTimeoutMs, true);
     pdGetMode = matcher("pdGetMode", fromReceiver(BroadcastAddress, ModeBroadcast), DefaultMatcherTimeoutMs, false);
-    // Replies to a read-mode request, which the program does not use: taken off the line and dropped.
+    // Replies to a read-mode request nobody waits for: taken off the line and dropped.
     pdGetModeTx =
         matcher("pdGetModeTx", fromReceiver(ControllerAddress, ReadMode) + '\0', BroadcastMatcherTimeoutMs, true);
+    // Armed only while a read-mode request waits for its reply, so that the frames above are
+    // taken as they always were.
+    m_modeReplies = matcher("modeReplies", fromReceiver(ControllerAddress, ReadMode), DefaultMatcherTimeoutMs, false);
+    // FE FE 01 08 FB FD (done) and FE FE 01 08 FA FD (refused), from radios that acknowledge.
+    m_acknowledged = matcher("acknowledged", fromReceiver(ControllerAddress, Acknowledged), BroadcastMatcherTimeoutMs, true);
+    m_refused = matcher("refused", fromReceiver(ControllerAddress, Refused), BroadcastMatcherTimeoutMs, true);
 
     connect(pdGetFreq, &DataPacket::packet, this,
             [this](const QByteArray& data) { takeFrequency(data, Source::Reply); });
     connect(pdGetFreqTx, &DataPacket::packet, this,
             [this](const QByteArray& data) { takeFrequency(data, Source::Broadcast); });
-    connect(pdGetMode, &DataPacket::packet, this, &ReceiverLink::takeMode);
+    connect(pdGetMode, &DataPacket::packet, this,
+            [this](const QByteArray& data) { takeMode(data, Source::Broadcast); });
+    connect(m_modeReplies, &DataPacket::packet, this, [this](const QByteArray& data) { takeMode(data, Source::Reply); });
+    connect(m_acknowledged, &DataPacket::packet, this, [this](const QByteArray& data) {
+        if (data.isEmpty())
+            takeAcknowledgement(true);
+    });
+    connect(m_refused, &DataPacket::packet, this, [this](const QByteArray& data) {
+        if (data.isEmpty())
+            takeAcknowledgement(false);
+    });
     connect(pdGetFreq, &DataPacket::stringPacket, this, &ReceiverLink::frequencyReplyText);
     connect(pdGetMode, &DataPacket::stringPacket, this, &ReceiverLink::modeBroadcastText);
     connect(pdGetModeTx, &DataPacket::timeout, this, &ReceiverLink::modeReplyTimedOut);
@@ -104,8 +131,10 @@ void ReceiverLink::open(const LineSettings& settings)
     pdComPort->setStopBits(settings.stopBits);
     pdComPort->setComNumber(settings.portNumber);
     m_radioAddress = settings.radioAddress;
-    m_frequency.reset();
-    m_mode.reset();
+    m_baud = settings.baud;
+    m_frequencyKnown = false;
+    m_found = false;
+    m_answering = true;
     pdComPort->open();
 }
 
@@ -144,47 +173,39 @@ QByteArray ReceiverLink::head() const
     return CivFrame::head(m_radioAddress);
 }
 
-void ReceiverLink::requestFrequency()
+bool ReceiverLink::found() const
 {
-    send(CivFrame::readFrequency(m_radioAddress));
+    return m_found;
 }
 
-void ReceiverLink::sendFrequency(qint32 units)
-{
-    // The set-frequency frame goes to the receiver's fixed address, whatever address was chosen.
-    send(CivFrame::setFrequency(units));
-}
-
-std::optional<CivFrame::ModeSetting> ReceiverLink::sendMode(TReceiverMode mode)
-{
-    const auto setting = CivFrame::modeSetting(mode);
-    if (!setting)
-        return std::nullopt;
-    send(CivFrame::setMode(m_radioAddress, *setting));
-    m_mode = setting->mode;
-    return setting;
-}
-
-void ReceiverLink::requestMode()
-{
-    send(CivFrame::readMode(m_radioAddress));
-}
-
-void ReceiverLink::followBroadcasts()
-{
-    pdGetFreqTx->setEnabled(true);
-    pdGetModeTx->setEnabled(true);
-    pdGetMode->setEnabled(true);
-}
-
-std::optional<qint64> ReceiverLink::frequency() const
+qint64 ReceiverLink::frequency() const
 {
     return m_frequency;
+}
+
+bool ReceiverLink::frequencyKnown() const
+{
+    return m_frequencyKnown;
+}
+
+void ReceiverLink::restoreFrequency(qint64 hertz)
+{
+    storeFrequency(hertz);
+}
+
+qint64 ReceiverLink::fullFrequency() const
+{
+    return BandPlan::fullFrequency(m_frequency, m_ghzBand);
 }
 
 std::optional<TReceiverMode> ReceiverLink::mode() const
 {
     return m_mode;
+}
+
+void ReceiverLink::setKnownMode(TReceiverMode mode)
+{
+    storeMode(mode);
 }
 
 bool ReceiverLink::ghzBand() const
@@ -200,15 +221,35 @@ void ReceiverLink::setGhzBand(bool on)
     emit ghzBandChanged(on);
 }
 
-void ReceiverLink::startReplyTimer()
+bool ReceiverLink::answering() const
 {
-    if (!tmrTimeOut->isActive())
-        tmrTimeOut->start();
+    return m_answering;
 }
 
-void ReceiverLink::stopReplyTimer()
+bool ReceiverLink::simulating() const
 {
-    tmrTimeOut->stop();
+    return m_simulating;
+}
+
+void ReceiverLink::setSimulation(bool on)
+{
+    if (on == m_simulating)
+        return;
+    m_simulating = on;
+    emit simulationChanged(on);
+}
+
+qint64 ReceiverLink::simulatedFrequency() const
+{
+    return m_simulatedFrequency;
+}
+
+void ReceiverLink::setSimulatedFrequency(qint64 hertz)
+{
+    if (hertz == m_simulatedFrequency)
+        return;
+    m_simulatedFrequency = hertz;
+    emit simulatedFrequencyChanged(hertz);
 }
 
 ComPort* ReceiverLink::port() const
@@ -233,6 +274,22 @@ void ReceiverLink::send(const QByteArray& frame)
     emit frameSent(frame, monotonicNs());
 }
 
+void ReceiverLink::storeFrequency(qint64 hertz)
+{
+    if (hertz == m_frequency)
+        return;
+    m_frequency = hertz;
+    emit frequencyChanged(hertz);
+}
+
+void ReceiverLink::storeMode(TReceiverMode mode)
+{
+    if (m_mode == mode)
+        return;
+    m_mode = mode;
+    emit modeChanged(mode);
+}
+
 void ReceiverLink::takeFrequency(const QByteArray& data, Source source)
 {
     if (!dataIsReport(data, FrequencyDataLimit))
@@ -240,19 +297,55 @@ void ReceiverLink::takeFrequency(const QByteArray& data, Source source)
     const auto hertz = CivFrame::decodeFrequency(data);
     if (!hertz)
         return;
-    m_frequency = *hertz;
+    heard();
+    m_frequencyKnown = true;
+    storeFrequency(*hertz);
     emit frequencyReported(*hertz, source);
+    if (m_searchRound > 0)
+        searchTookFrequency();
+    else if (headIs(Request::Kind::Tune) ? *hertz == qint64(*m_queue.first().units) * 100
+                                         : headIs(Request::Kind::ReadFrequency) && source == Source::Reply)
+        finish(Outcome::Confirmed);
 }
 
-void ReceiverLink::takeMode(const QByteArray& data)
+void ReceiverLink::takeMode(const QByteArray& data, Source source)
 {
     if (!dataIsReport(data, ModeDataLimit))
         return;
     const auto mode = CivFrame::decodeMode(data);
     if (!mode)
         return;
-    m_mode = *mode;
-    emit modeReported(*mode);
+    heard();
+    // The report goes out before the mode is taken, so that a front-end can tell the radio's own
+    // change (this report) from one it asked for.
+    emit modeReported(*mode, source);
+    // A set still waiting in the queue is where the mode is going: an older report does not undo it.
+    if (!setModeWaiting())
+        storeMode(*mode);
+    if (source == Source::Reply && headIs(Request::Kind::ReadMode))
+        finish(Outcome::Confirmed);
+}
+
+void ReceiverLink::takeAcknowledgement(bool done)
+{
+    heard();
+    if (headIs(Request::Kind::Command) || headIs(Request::Kind::SetMode))
+        finish(done ? Outcome::Confirmed : Outcome::Refused);
+    else if (!done && (headIs(Request::Kind::ReadFrequency) || headIs(Request::Kind::ReadMode)))
+        finish(Outcome::Refused);
+}
+
+void ReceiverLink::portClosed()
+{
+    // However the port closes (asked, or lost), no reply can come for anything waiting.
+    tmrTimeOut->stop();
+    m_askAgain->stop();
+    m_modeReplies->setEnabled(false);
+    m_found = false;
+    if (m_searchRound > 0)
+        endSearch(Outcome::Lost);
+    failAll(Outcome::Lost);
+    emit closed();
 }
 
 void ReceiverLink::portLost(const QString& reason)

@@ -6,30 +6,43 @@
 #include "types/ORVATypes.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class ComPort;
 class DataPacket;
 class QTimer;
 
-// The radio session on the CI-V bus, for any front-end: the serial port, the four reply
-// matchers, and what the radio last reported. Nothing here blocks; requests go out at once and
-// the answers come back as signals. The window, the network server and the traffic monitor
-// all work through it.
+// The one conversation with the radio, for every front-end: the serial port and its reply
+// matchers, the queue of requests to the radio, and the one record of what the radio is known to
+// be doing (frequency, mode, GHz band) or, while simulating, what stands in for it. Nothing here
+// blocks: requests wait in the queue, go on the wire one at a time, and their outcome comes back
+// through a callback; what the radio reports comes back as signals.
 class ReceiverLink : public QObject
 {
     Q_OBJECT
 public:
-    // Where a frequency report came from: a reply to a read request, or a broadcast that the
-    // radio sends when it is tuned at its own front panel.
+    // Where a report came from: a reply to a read request, or a broadcast that the radio sends
+    // when it is tuned at its own front panel.
     enum class Source {
         Reply,
         Broadcast,
     };
     Q_ENUM(Source)
+
+    // How a request ended.
+    enum class Outcome {
+        Confirmed, // the radio reported what was asked (or, for commands it never answers, did not refuse)
+        Refused, // never sent (the port closed, a search running, nothing the radio can take), or FA
+        TimedOut, // the radio did not confirm in time
+        Lost, // the port closed before the radio confirmed
+    };
+    Q_ENUM(Outcome)
+    using Done = std::function<void(Outcome)>;
 
     explicit ReceiverLink(QObject* parent = nullptr);
     ~ReceiverLink() override;
@@ -37,7 +50,7 @@ public:
     // Takes the line settings for this opening and opens the port they name. Throws
     // PortSettingError (nothing opened) or PortOpenError (the port stays closed).
     void open(const LineSettings& settings);
-    // Closes the port and disarms the matchers; closing a closed link does nothing.
+    // Closes the port: every waiting request ends Lost. Closing a closed link does nothing.
     void close();
     bool isOpen() const;
 
@@ -50,33 +63,67 @@ public:
     // FE FE r 01 for the radio address of this opening.
     QByteArray head() const;
 
-    // Commands. Each queues its frame and returns at once; on a closed port each throws
-    // PortNotOpenError.
-    void requestFrequency();
-    // units of 100 Hz below 1 GHz; throws ConversionError for counts the frame cannot carry.
-    void sendFrequency(qint32 units);
-    // Nothing is sent for a mode that has no frame (power off); otherwise returns how the
-    // mode was set.
-    std::optional<CivFrame::ModeSetting> sendMode(TReceiverMode mode);
-    void requestMode();
+    // Looks for the radio: two read-frequency frames, a wait of half a second for any frequency
+    // frame, one more frame and a second wait. Found (Confirmed) when a frequency frame comes
+    // during the second wait; the broadcasts are then followed and the mode is read once.
+    void search(Done done);
+    bool searching() const;
+    // The radio has been found since the port opened.
+    bool found() const;
 
-    // After a successful search: the broadcasts are followed from now on, also at later openings.
-    void followBroadcasts();
+    // Requests. Each goes on the wire when those before it have ended.
+    // Tune to 100 Hz units below 1 GHz: the set-frequency frame and two read-frequency frames,
+    // confirmed by a report of that frequency. A newer tune replaces one still waiting, whose
+    // callers then hear the newer one's outcome.
+    void tune(qint32 units, Done done = {});
+    // A step from plannedFrequency(); refused when it would leave the radio's band.
+    void tuneBy(qint64 hertz, Done done = {});
+    // The set-frequency frame alone, which the radio does not answer.
+    void setFrequency(qint32 units, Done done = {});
+    void setMode(TReceiverMode mode, Done done = {});
+    // Confirmed by the radio's reply; frequency() or mode() then hold what it said.
+    void readFrequency(Done done = {});
+    void readMode(Done done = {});
+    // Memory channels. The radio does not answer these: each is confirmed once a short window for
+    // an acknowledgement has passed without a refusal (FB confirms at once, FA refuses).
+    void selectVfoMode(Done done = {});
+    void selectMemoryMode(Done done = {});
+    void selectChannel(int channel, Done done = {});
+    void writeChannel(Done done = {});
+    void clearChannel(Done done = {});
+    // Requests waiting or on the wire.
+    int pendingRequests() const;
 
-    // What the radio last reported since the port opened (the part below 1 GHz, in hertz), and
-    // the mode it was last reported or set to.
-    std::optional<qint64> frequency() const;
+    // The radio's frequency below 1 GHz as last known: reported or confirmed, or restored from
+    // the last run until the radio says otherwise.
+    qint64 frequency() const;
+    // The radio has reported its frequency since the port opened.
+    bool frequencyKnown() const;
+    void restoreFrequency(qint64 hertz);
+    // Where the queued tunes will leave the radio: the base of a step.
+    qint64 plannedFrequency() const;
+    // The full frequency: frequency() with the GHz band.
+    qint64 fullFrequency() const;
+
+    // The mode the radio was last reported or set to (a set still in the queue counts); nullopt
+    // before the first since the link was made.
     std::optional<TReceiverMode> mode() const;
+    // Takes a mode as known without telling the radio (code that drives the window).
+    void setKnownMode(TReceiverMode mode);
 
-    // The mirror of the radio's GHz band switch, which CI-V can neither read nor set: kept here
-    // so that every front-end reads and sets the same one.
+    // The mirror of the radio's GHz band switch, which CI-V can neither read nor set.
     bool ghzBand() const;
     void setGhzBand(bool on);
 
-    // The reply wait's 500 ms timer (tmrTimeOut). Starting a running timer leaves its deadline
-    // alone, so that a wait nested in another ends with the outer one.
-    void startReplyTimer();
-    void stopReplyTimer();
+    // False from a request's time-out until the radio is heard again.
+    bool answering() const;
+
+    // Simulation: a stand-in for the radio, whose frequency is held here; nothing goes on the
+    // line for it.
+    bool simulating() const;
+    void setSimulation(bool on);
+    qint64 simulatedFrequency() const;
+    void setSimulatedFrequency(qint64 hertz);
 
     // The port itself, for the status lights.
     ComPort* port() const;
@@ -86,15 +133,26 @@ public:
     // When the port last opened, on that clock; 0 before the first opening.
     qint64 openedAtNs() const;
 
+    // How long a request waits for the radio beyond the time its bytes take on the line.
+    static constexpr int ReplyWaitMs = 500;
+
 signals:
     void opened();
     void closed();
     // The device vanished or failed while open; the link is already closed.
     void lost(const QString& summary, const QString& detail);
     void frequencyReported(qint64 hertz, ReceiverLink::Source source);
-    void modeReported(TReceiverMode mode);
+    void modeReported(TReceiverMode mode, ReceiverLink::Source source);
+    // Any change of frequency(), mode() or ghzBand(), whatever its cause.
+    void frequencyChanged(qint64 hertz);
+    void modeChanged(TReceiverMode mode);
     void ghzBandChanged(bool on);
+    void simulationChanged(bool on);
+    void simulatedFrequencyChanged(qint64 hertz);
+    // A request was not confirmed in time.
     void replyTimedOut();
+    // The radio stopped answering, or answers again.
+    void answeringChanged(bool answering);
     // Every frame this program put on the line, and every byte that came in, as it came.
     void frameSent(const QByteArray& frame, qint64 atNs);
     void bytesReceived(const QByteArray& bytes, qint64 atNs);
@@ -105,22 +163,78 @@ signals:
     void modeReplyTimedOut();
 
 private:
+    struct Request
+    {
+        enum class Kind {
+            Tune,
+            SetMode,
+            ReadFrequency,
+            ReadMode,
+            Command, // answered by nothing but an acknowledgement
+        };
+        Kind kind;
+        QList<QByteArray> frames;
+        std::optional<qint32> units; // where a tune or a set-frequency frame leaves the radio
+        TReceiverMode mode = rmAM; // SetMode
+        QList<Done> callers;
+    };
+
     void createMatchers();
     void send(const QByteArray& frame);
     void takeFrequency(const QByteArray& data, Source source);
-    void takeMode(const QByteArray& data);
+    void takeMode(const QByteArray& data, Source source);
+    void takeAcknowledgement(bool done);
     void portLost(const QString& reason);
+    void portClosed();
+    void storeFrequency(qint64 hertz);
+    void storeMode(TReceiverMode mode);
+    void heard();
+
+    // The queue (ReceiverLinkQueue.cpp).
+    void enqueue(Request request, Done done);
+    void command(CivFrame::Command command, const QByteArray& data, Done done);
+    void startNext();
+    void finish(Outcome outcome);
+    void failAll(Outcome outcome);
+    void requestTimedOut();
+    int lineTimeMs(qsizetype bytes) const;
+    bool headIs(Request::Kind kind) const;
+    bool setModeWaiting() const;
+    void askAgain();
+
+    // The search (ReceiverLinkSearch.cpp).
+    void searchWait(int round);
+    void endSearch(Outcome outcome);
+    void searchTookFrequency();
 
     ComPort* pdComPort = nullptr;
     DataPacket* pdGetFreq = nullptr;
     DataPacket* pdGetFreqTx = nullptr;
     DataPacket* pdGetMode = nullptr;
     DataPacket* pdGetModeTx = nullptr;
+    DataPacket* m_modeReplies = nullptr;
+    DataPacket* m_acknowledged = nullptr;
+    DataPacket* m_refused = nullptr;
     QTimer* tmrTimeOut = nullptr;
+    QTimer* m_askAgain = nullptr;
 
     quint8 m_radioAddress = CivFrame::ReceiverAddress;
+    qint32 m_baud = LineSettings().baud;
     qint64 m_openedAtNs = 0;
-    std::optional<qint64> m_frequency;
+
+    qint64 m_frequency = 0;
+    bool m_frequencyKnown = false;
     std::optional<TReceiverMode> m_mode;
     bool m_ghzBand = false;
+    bool m_answering = true;
+    bool m_simulating = false;
+    qint64 m_simulatedFrequency = 0;
+
+    QList<Request> m_queue;
+    bool m_onWire = false;
+    bool m_heardOnWire = false; // something came from the radio since the request went out
+
+    Done m_searchDone;
+    int m_searchRound = 0; // 0: no search; 1, 2: the wait running
+    bool m_found = false;
 };

@@ -22,11 +22,6 @@ QString TrafficLog::path() const
     return m_file.fileName();
 }
 
-bool TrafficLog::isWriting() const
-{
-    return m_recorder->isRecording();
-}
-
 void TrafficLog::write(const TrafficRow& row)
 {
     const QByteArray line = lineText(row).toUtf8() + '\n';

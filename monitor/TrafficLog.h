@@ -18,8 +18,6 @@ public:
     TrafficLog(ReceiverLink* link, const QString& path, QObject* parent = nullptr);
 
     QString path() const;
-    // False once a write failed (a full disk); the log then stops and says so once.
-    bool isWriting() const;
 
 private:
     void write(const TrafficRow& row);

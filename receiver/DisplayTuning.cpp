@@ -11,7 +11,6 @@
 
 #include <QtNumeric>
 
-#include <cstdlib>
 
 void TfrmReceiver::connectDisplayTuning()
 {
@@ -29,23 +28,23 @@ void TfrmReceiver::ledOpFreqCellStepped(int cell, int steps)
     const std::optional<qint64> decade = DisplayDigits::decadeOfCell(cell);
     if (!decade || steps == 0)
         return;
-    if (FSimulation) {
+    qint64 change = 0;
+    if (qMulOverflow(*decade, qint64(steps), &change))
+        return;
+    if (FSimulation()) {
         // The simulated frequency moves, the GHz digit included; nothing goes on the line.
-        qint64 change = 0;
         qint64 hertz = 0;
-        if (!qMulOverflow(*decade, qint64(steps), &change) && !qAddOverflow(FSimFreq, change, &hertz))
+        if (!qAddOverflow(FSimFreq(), change, &hertz))
             SetFrequency(hertz);
         return;
     }
-    const auto direction = steps > 0 ? ArrowPair::Direction::Up : ArrowPair::Direction::Down;
     if (cell == DisplayDigits::GHzCell) {
-        fregGhzudChangingEx(direction);
+        fregGhzudChangingEx(steps > 0 ? ArrowPair::Direction::Up : ArrowPair::Direction::Down);
         return;
     }
-    // One step a notch, each waiting for the radio's reply as a press of the arrow does; the
-    // remaining ones are dropped once the radio is closed or simulation begins during a wait.
-    for (int step = 0; step < std::abs(steps) && FOpen && !FSimulation; ++step)
-        StepFrequency(direction, qint32(*decade));
+    // All the notches (or PageUp's ten steps) as one tune.
+    if (FOpen)
+        TuneBy(change);
 }
 
 void TfrmReceiver::ledOpFreqEditRequested()
@@ -64,7 +63,7 @@ void TfrmReceiver::edFrequencySubmitted(const QString& text)
     }
     // Connected, the property drops a frequency outside the bands without a word; typed, the
     // operator is told instead of seeing the entry vanish.
-    if (FOpen && !FSimulation && !BandPlan::target(input.hertz)) {
+    if (FOpen && !FSimulation() && !BandPlan::target(input.hertz)) {
         refuseTypedFrequency(QStringLiteral("Outside the bands 25-1000, 1025-2000 MHz"));
         return;
     }

@@ -7,10 +7,10 @@
 
 void TfrmReceiver::ShowFrequency(qint32 value)
 {
-    ledOpFreq->setText(frequencyText(value, swGHz));
+    ledOpFreq->setText(frequencyText(value, swGHz()));
 }
 
 void TfrmReceiver::tmrRefreshTimer()
 {
-    ShowFrequency(qint32(FFreq));
+    ShowFrequency(qint32(FFreq()));
 }

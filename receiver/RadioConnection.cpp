@@ -8,30 +8,23 @@
 #include "platform/application/Errors.h"
 #include "platform/application/Messages.h"
 #include "platform/serial/PortErrors.h"
+#include "platform/registry/SerialPortMap.h"
 #include "platform/serial/StatusLightController.h"
 #include "receiver/SelectedItem.h"
 
 #include <QCoreApplication>
+#include <QScopedValueRollback>
+#include <QSignalBlocker>
 #include <QTimer>
-
-namespace {
-
-// "COM12" gives 12.
-int portNumberOf(const QString& portName)
-{
-    return toInteger(portName.mid(3));
-}
-
-} // namespace
 
 bool TfrmReceiver::GetReady() const
 {
-    return FSimulation || FOpen;
+    return FSimulation() || FOpen;
 }
 
 void TfrmReceiver::SetReady(bool Value)
 {
-    if (FSimulation || Value == FOpen)
+    if (FSimulation() || Value == FOpen)
         return;
     if (Value)
         OpenRadio();
@@ -66,9 +59,8 @@ void TfrmReceiver::OpenRadio()
     }
 
     // A port the operator did not choose is never opened: a bad entry ends the opening here.
-    try {
-        line.portNumber = portNumberOf(selectedItem(comboPort));
-    } catch (const Error&) {
+    line.portNumber = comboPort->currentIndex() >= 0 ? SerialPortMap::comNumber(selectedItem(comboPort)) : 0;
+    if (line.portNumber <= 0) {
         if (comboPort->count() == 0)
             ShowNoPortFound();
         else
@@ -110,10 +102,7 @@ void TfrmReceiver::FinishOpening()
     ledOpFreq->setText(QStringLiteral("Searching "));
     sbReceiverPanel3->setText(QStringLiteral("Searching For about 1/2 second."));
 
-    QueryFrequency();
-    // The port may have gone during the first wait (lost, or the window closing).
-    const bool found = link->isOpen() && WaitForFrequency();
-    if (!found) {
+    if (!WaitForFrequency()) {
         // A port lost or closed during the search has told the operator already.
         const bool portGone = !link->isOpen();
         CloseRadio();
@@ -130,9 +119,8 @@ void TfrmReceiver::FinishOpening()
     gbFreq->setEnabled(true);
     ledOpen->setLitColor(QColor(0, 255, 0));
     ledOpen->setLit(true);
-    link->followBroadcasts();
     rgMode->setEnabled(true);
-    ShowFrequency(qint32(FFreq));
+    ShowFrequency(qint32(FFreq()));
     tmrRefresh->start();
     FOpen = true;
     // The operator may have flicked the switch while the search ran; it shows what happened.
@@ -160,25 +148,23 @@ quint8 TfrmReceiver::RadioAddress() const
     return quint8(toInteger(selectedItem(comboRadioAddr)));
 }
 
-void TfrmReceiver::QueryFrequency()
-{
-    link->requestFrequency();
-    WaitForFrequency();
-}
-
 bool TfrmReceiver::WaitForFrequency()
 {
     FreqReady = false;
-    SetRadio = link->head();
-    link->requestFrequency();
     TimedOut = false;
-    link->startReplyTimer();
-    // No reply can come once the port has closed (lost, or the window closing).
-    while (!FreqReady && !TimedOut && link->isOpen())
+    SetRadio = link->head();
+    // The one wait left in the window: writing Ready searches before it returns. The search
+    // itself runs in the link, from the event loop.
+    bool ended = false;
+    bool found = false;
+    link->search([&ended, &found](ReceiverLink::Outcome outcome) {
+        ended = true;
+        found = outcome == ReceiverLink::Outcome::Confirmed;
+    });
+    while (!ended)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    link->stopReplyTimer();
     sbReceiverPanel3->setText(QString());
-    return FreqReady;
+    return found;
 }
 
 void TfrmReceiver::tmrTimeOutTimer()
@@ -186,11 +172,9 @@ void TfrmReceiver::tmrTimeOutTimer()
     TimedOut = true;
 }
 
-void TfrmReceiver::pdGetFreqPacket(qint64 hertz)
+void TfrmReceiver::pdGetFreqPacket(qint64)
 {
     FreqReady = true;
-    FFreq = hertz;
-    PublishChanges();
 }
 
 void TfrmReceiver::pdGetFreqTXPacket(qint64 hertz)
@@ -200,11 +184,28 @@ void TfrmReceiver::pdGetFreqTXPacket(qint64 hertz)
 
 void TfrmReceiver::pdGetModePacket(TReceiverMode mode)
 {
+    const QScopedValueRollback changing(m_changingMode, true);
     SendMode(mode);
-    // While simulating SendMode does nothing; these bring the window up to date all the same.
-    FMode = mode;
+    // While simulating SendMode does nothing; the link takes the mode and the selector shows it
+    // all the same.
+    link->setKnownMode(mode);
     rgMode->setItemIndex(int(mode));
-    PublishChanges();
+}
+
+void TfrmReceiver::ShowReportedMode(TReceiverMode mode)
+{
+    const auto setting = CivFrame::modeSetting(mode);
+    if (!setting)
+        return;
+    // The radio is in this mode already: selecting it must not send it back.
+    const QSignalBlocker quiet(rgMode);
+    rgMode->setItemIndex(setting->selectorItem);
+}
+
+void TfrmReceiver::ShowAnswering(bool answering)
+{
+    sbReceiverPanel3->setText(answering ? QStringLiteral("The radio answers again")
+                                        : QStringLiteral("The radio does not answer"));
 }
 
 void TfrmReceiver::pdGetFreqStringPacket() { }

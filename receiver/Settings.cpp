@@ -9,15 +9,10 @@
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryErrors.h"
 #include "platform/registry/SerialDeviceDescription.h"
+#include "platform/registry/SerialPortMap.h"
+#include "receiver/ReceiverSettings.h"
 
 #include <QScopeGuard>
-
-namespace {
-
-const QString SettingsKey = QStringLiteral("\\SOFTWARE\\ORVA Net\\Receiver\\R7000");
-constexpr qint64 FirstRunFrequency = 1'420'000'000;
-
-} // namespace
 
 void TfrmReceiver::FormCreate()
 {
@@ -31,36 +26,23 @@ void TfrmReceiver::FormCreate()
         sbReceiverPanel3->setText(u' ' + notice + u' ');
     // The port always runs without parity, whatever was stored.
     rgParity->setItemIndex(0);
+    link->setSimulatedFrequency(ReceiverSettings::FirstRunFrequency);
     sbReceiverPanel1->setText(QStringLiteral("Off"));
     ledOpFreq->setText(QStringLiteral("Off"));
-    FSimFreq = FirstRunFrequency;
 }
 
 void TfrmReceiver::LoadPortList()
 {
-    Registry machine(RootKey::LocalMachine);
-    const bool opened = machine.keyExists(QStringLiteral("HARDWARE"))
-        && machine.openKeyReadOnly(QStringLiteral("HARDWARE")) && machine.keyExists(QStringLiteral("DEVICEMAP"))
-        && machine.openKeyReadOnly(QStringLiteral("DEVICEMAP")) && machine.keyExists(QStringLiteral("SERIALCOMM"))
-        && machine.openKeyReadOnly(QStringLiteral("SERIALCOMM"));
-    if (!opened)
+    // Without a map at all, the designed items stay.
+    const std::optional<QList<SerialPortMap::ListedPort>> listed = SerialPortMap::listedPorts();
+    if (!listed)
         return;
-
-    QStringList ports;
-    QStringList devices;
-    for (const QString& device : machine.valueNames()) {
-        // An entry that is not text names no port.
-        try {
-            ports.append(machine.readString(device));
-            devices.append(device);
-        } catch (const RegistryReadError&) {
-        }
-    }
     comboPort->clear();
-    comboPort->addItems(ports);
-    // The item says COMn; its tooltip says which device that is.
-    for (int i = 0; i < devices.size(); ++i)
-        comboPort->setItemData(i, serialDeviceLabel(devices.at(i)), Qt::ToolTipRole);
+    for (const SerialPortMap::ListedPort& port : *listed) {
+        // The item says COMn; its tooltip says which device that is.
+        comboPort->addItem(port.portName);
+        comboPort->setItemData(comboPort->count() - 1, serialDeviceLabel(port.devicePath), Qt::ToolTipRole);
+    }
     comboPort->setCurrentIndex(-1);
 }
 
@@ -69,40 +51,40 @@ void TfrmReceiver::LoadSettings()
     ORVANetReg = std::make_unique<Registry>(RootKey::CurrentUser);
     ORVANetReg->setLazyWrite(false);
 
-    if (ORVANetReg->keyExists(SettingsKey) && ORVANetReg->openKey(SettingsKey, false)) {
+    std::optional<ReceiverSettings::Stored> stored;
+    if (ORVANetReg->keyExists(ReceiverSettings::Key) && ORVANetReg->openKey(ReceiverSettings::Key, false)) {
         try {
-            comboPort->setCurrentIndex(ORVANetReg->readInteger(QStringLiteral("Port")));
-            comboRate->setCurrentIndex(ORVANetReg->readInteger(QStringLiteral("Rate")));
-            rgParity->setItemIndex(ORVANetReg->readInteger(QStringLiteral("Parity")));
-            rgDataBits->setItemIndex(ORVANetReg->readInteger(QStringLiteral("DataBits")));
-            rgStopBits->setItemIndex(ORVANetReg->readInteger(QStringLiteral("Stopbits")));
-            comboRadioAddr->setCurrentIndex(ORVANetReg->readInteger(QStringLiteral("RadioAddr")));
-            FFreq = ORVANetReg->readInteger(QStringLiteral("LastRecFreq"));
-            if (ORVANetReg->readInteger(QStringLiteral("Bigerizer")) != 0)
-                btnlargeClick();
-            else
-                btnSmallClick();
-            SetGhzSwitch(ORVANetReg->readInteger(QStringLiteral("swGHZ")) != 0);
+            stored = ReceiverSettings::read(*ORVANetReg);
         } catch (const RegistryReadError&) {
             // Settings that cannot be read are replaced by the defaults, without a word.
             ORVANetReg->closeKey();
-            ORVANetReg->deleteKey(SettingsKey);
+            ORVANetReg->deleteKey(ReceiverSettings::Key);
         }
     }
-
-    if (!ORVANetReg->keyExists(SettingsKey)) {
-        ORVANetReg->openKey(SettingsKey, true);
-        comboPort->setCurrentIndex(0);
-        comboRate->setCurrentIndex(1);
-        rgParity->setItemIndex(0);
-        rgDataBits->setItemIndex(1);
-        rgStopBits->setItemIndex(0);
-        comboRadioAddr->setCurrentIndex(2);
-        FFreq = FirstRunFrequency;
-        SetGhzSwitch(false);
+    if (stored) {
+        ApplySettings(*stored);
+        if (stored->large)
+            btnlargeClick();
+        else
+            btnSmallClick();
+    } else {
+        ORVANetReg->openKey(ReceiverSettings::Key, true);
+        ApplySettings({});
         Bigerizer = true;
     }
     ORVANetReg.reset();
+}
+
+void TfrmReceiver::ApplySettings(const ReceiverSettings::Stored& stored)
+{
+    comboPort->setCurrentIndex(stored.port);
+    comboRate->setCurrentIndex(stored.rate);
+    rgParity->setItemIndex(stored.parity);
+    rgDataBits->setItemIndex(stored.dataBits);
+    rgStopBits->setItemIndex(stored.stopBits);
+    comboRadioAddr->setCurrentIndex(stored.radioAddress);
+    link->restoreFrequency(stored.lastFrequency);
+    SetGhzSwitch(stored.ghzBand);
 }
 
 void TfrmReceiver::FormClose()
@@ -119,25 +101,30 @@ void TfrmReceiver::SaveSettings()
     ORVANetReg = std::make_unique<Registry>(RootKey::CurrentUser);
     const auto release = qScopeGuard([this] { ORVANetReg.reset(); });
 
+    ReceiverSettings::Stored stored;
+    stored.port = comboPort->currentIndex();
+    stored.rate = comboRate->currentIndex();
+    stored.parity = rgParity->itemIndex();
+    stored.dataBits = rgDataBits->itemIndex();
+    stored.stopBits = rgStopBits->itemIndex();
+    stored.radioAddress = comboRadioAddr->currentIndex();
+    stored.lastFrequency = qint32(FFreq());
+    stored.ghzBand = swGHz();
+    stored.large = Bigerizer;
     // The key is rebuilt from scratch; the registry writes the delete and the new values to
     // disk together when the key closes, so the old settings survive a failure in between.
-    ORVANetReg->deleteKey(SettingsKey);
-    ORVANetReg->openKey(SettingsKey, true);
-    ORVANetReg->writeInteger(QStringLiteral("Port"), comboPort->currentIndex());
-    ORVANetReg->writeInteger(QStringLiteral("Rate"), comboRate->currentIndex());
-    ORVANetReg->writeInteger(QStringLiteral("Parity"), rgParity->itemIndex());
-    ORVANetReg->writeInteger(QStringLiteral("DataBits"), rgDataBits->itemIndex());
-    ORVANetReg->writeInteger(QStringLiteral("StopBits"), rgStopBits->itemIndex());
-    ORVANetReg->writeInteger(QStringLiteral("RadioAddr"), comboRadioAddr->currentIndex());
-    ORVANetReg->writeInteger(QStringLiteral("LastRecFreq"), qint32(FFreq));
-    ORVANetReg->writeInteger(QStringLiteral("swGHZ"), swGHz ? 1 : 0);
-    ORVANetReg->writeInteger(QStringLiteral("Bigerizer"), Bigerizer ? 1 : 0);
+    ORVANetReg->deleteKey(ReceiverSettings::Key);
+    ORVANetReg->openKey(ReceiverSettings::Key, true);
+    ReceiverSettings::write(*ORVANetReg, stored);
     ORVANetReg->closeKey();
 }
 
 void TfrmReceiver::comboPortChange()
 {
-    // With nothing selected the text is empty, which is no port number either.
+    // With nothing selected the text is empty, which names no port either.
     const QString item = comboPort->itemText(comboPort->currentIndex());
-    link->setPortNumber(toInteger(item.mid(3)));
+    const int number = SerialPortMap::comNumber(item);
+    if (number <= 0)
+        throw ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(item.mid(3)));
+    link->setPortNumber(number);
 }

@@ -7,7 +7,7 @@
 #include "platform/application/Messages.h"
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryErrors.h"
-#include "receiver/WindowRadio.h"
+#include "server/LinkRadio.h"
 #include "server/RigctlServer.h"
 
 #include <QHostAddress>
@@ -20,13 +20,12 @@ namespace {
 // free port.
 const QString SharingKey = QStringLiteral("\\SOFTWARE\\Vexar\\Sharing");
 const QString DefaultAddress = QStringLiteral("127.0.0.1");
-constexpr quint16 DefaultPort = 4532;
 
 struct SharingSettings
 {
     bool enabled = false;
     QString address = DefaultAddress;
-    quint16 port = DefaultPort;
+    quint16 port = RigctlServer::DefaultPort;
 };
 
 SharingSettings readSharing()
@@ -71,7 +70,7 @@ bool TfrmReceiver::ShareRadio(const QHostAddress& address, quint16 port)
 {
     StopSharing();
     if (!m_sharedRadio)
-        m_sharedRadio = new WindowRadio(*this, this);
+        m_sharedRadio = new LinkRadio(link, this);
     auto* server = new RigctlServer(m_sharedRadio, this);
     server->setObjectName(QStringLiteral("rigctlServer"));
     if (!server->listen(address, port)) {

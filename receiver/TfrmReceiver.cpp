@@ -32,7 +32,7 @@ TfrmReceiver::TfrmReceiver(QWidget* parent)
     connectHandlers();
     runGuarded([this] { FormCreate(); });
     runGuarded([this] { LoadSharing(); });
-    m_published = CurrentValues();
+    m_announced = CurrentValues();
 }
 
 TfrmReceiver::~TfrmReceiver() = default;
@@ -83,15 +83,29 @@ void TfrmReceiver::connectHandlers()
         });
     });
     connect(link, &ReceiverLink::frequencyReplyText, this, guardedSlot(this, &TfrmReceiver::pdGetFreqStringPacket));
-    connect(link, &ReceiverLink::modeReported, this, guardedSlot(this, &TfrmReceiver::pdGetModePacket));
+    connect(link, &ReceiverLink::modeReported, this, [this](TReceiverMode mode, ReceiverLink::Source source) {
+        if (source == ReceiverLink::Source::Broadcast)
+            runGuarded([&] { pdGetModePacket(mode); });
+    });
+    // A mode the window did not set itself (a reply, a network client) moves the selector quietly.
+    connect(link, &ReceiverLink::modeChanged, this, [this](TReceiverMode mode) {
+        if (!m_changingMode)
+            ShowReportedMode(mode);
+        PublishChanges();
+    });
     connect(link, &ReceiverLink::modeBroadcastText, this, guardedSlot(this, &TfrmReceiver::pdGetModeStringPacket));
     connect(link, &ReceiverLink::modeReplyTimedOut, this, guardedSlot(this, &TfrmReceiver::pdGetModeTXTimeout));
     connect(link, &ReceiverLink::lost, this, guardedSlot(this, &TfrmReceiver::pdComPortLost));
-    // The band switch's mirror lives in the link, where a network client's tuning sees it too.
-    connect(link, &ReceiverLink::ghzBandChanged, this, [this](bool on) {
-        swGHz = on;
+    connect(link, &ReceiverLink::answeringChanged, this, guardedSlot(this, &TfrmReceiver::ShowAnswering));
+    // A network client's tuning while simulating shows as the Frequency property shows it.
+    connect(link, &ReceiverLink::simulatedFrequencyChanged, this, [this](qint64 hertz) {
+        if (FSimulation() || !FOpen)
+            ledOpFreq->setText(QString::number(hertz));
         PublishChanges();
     });
+    connect(link, &ReceiverLink::frequencyChanged, this, &TfrmReceiver::PublishChanges);
+    connect(link, &ReceiverLink::ghzBandChanged, this, &TfrmReceiver::PublishChanges);
+    connect(link, &ReceiverLink::simulationChanged, this, &TfrmReceiver::PublishChanges);
 
     connect(fregGhzud, &ArrowPair::changing, this, guardedSlot(this, &TfrmReceiver::fregGhzudChangingEx));
     connect(frequd100Meg, &ArrowPair::changing, this, guardedSlot(this, &TfrmReceiver::frequd100MegChangingEx));
@@ -144,17 +158,17 @@ ReceiverLink* TfrmReceiver::Link() const
 TfrmReceiver::PublishedValues TfrmReceiver::CurrentValues() const
 {
     PublishedValues values;
-    values.ready = FSimulation || FOpen;
-    values.frequency = !FSimulation && FOpen ? BandPlan::fullFrequency(FFreq, swGHz) : FSimFreq;
-    values.simulation = FSimulation;
-    values.mode = FMode;
+    values.ready = FSimulation() || FOpen;
+    values.frequency = !FSimulation() && FOpen ? link->fullFrequency() : FSimFreq();
+    values.simulation = FSimulation();
+    values.mode = FMode();
     return values;
 }
 
 void TfrmReceiver::PublishChanges()
 {
     const PublishedValues now = CurrentValues();
-    const PublishedValues before = std::exchange(m_published, now);
+    const PublishedValues before = std::exchange(m_announced, now);
     if (now.ready != before.ready)
         emit ReadyChanged(now.ready);
     if (now.frequency != before.frequency)

@@ -11,14 +11,17 @@
 
 #include <memory>
 
+class LinkRadio;
 class QHostAddress;
 class ReceiverLink;
 class Registry;
 class RigctlServer;
-class WindowRadio;
 class StatusLightController;
 class TfrmMonitor;
 class QTimer;
+namespace ReceiverSettings {
+struct Stored;
+}
 
 // The receiver window: the one record of the program's state, and the handlers that drive the
 // radio from the operator's controls and from the radio's own reports. The radio session itself
@@ -65,8 +68,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // Tests look at the window's state and call its routines through this one door.
     friend class ReceiverProbe;
-    // The network server's view of the window.
-    friend class WindowRadio;
 
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -74,21 +75,24 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
     bool FOpen = false;
-    bool FSimulation = false;
-    qint64 FFreq = 0;
-    qint64 FSimFreq = 0;
-    TReceiverMode FMode = rmAM;
+    // The radio's state (or simulation's) is the link's; these read it.
+    bool FSimulation() const;
+    qint64 FFreq() const;
+    qint64 FSimFreq() const;
+    TReceiverMode FMode() const;
+    bool swGHz() const;
 
 private:
     // Private routines.
     void DisplayHint();
+    // Runs the link's search for the radio, handling events until it ends; true when found.
     bool WaitForFrequency();
-    void QueryFrequency();
     void SendFrequency(qint32 units);
     void SendMode(TReceiverMode mode);
     void ShowFrequency(qint32 value);
     void StepFrequency(ArrowPair::Direction direction, qint32 step);
-    // swGHz and the link's mirror of the band switch, together.
+    // A step of any size from where the queued tunes leave the radio; a refusal is told.
+    void TuneBy(qint64 hertz);
     void SetGhzSwitch(bool on);
     void CloseRadio();
 
@@ -98,6 +102,9 @@ private:
     void pdGetFreqPacket(qint64 hertz);
     void pdGetFreqTXPacket(qint64 hertz);
     void pdGetModePacket(TReceiverMode mode);
+    // A mode the radio answered when asked: shown, not sent back.
+    void ShowReportedMode(TReceiverMode mode);
+    void ShowAnswering(bool answering);
     void pdGetFreqStringPacket();
     void pdGetModeStringPacket();
     void pdGetModeTXTimeout();
@@ -161,6 +168,7 @@ private:
     void comboRadioAddrExit();
     void LoadPortList();
     void LoadSettings();
+    void ApplySettings(const ReceiverSettings::Stored& stored);
     void SaveSettings();
     void dockPanels(bool large);
     void setOuterHeight(int outerHeight);
@@ -174,7 +182,8 @@ private:
     bool TimedOut = false;
     bool FreqReady = false;
     QByteArray SetRadio;
-    bool swGHz = false;
+    // Set while the window itself changes the mode, whose selector it then moves itself.
+    bool m_changingMode = false;
     std::unique_ptr<Registry> ORVANetReg;
     bool Bigerizer = false;
     QString m_typedFrequencyRefusal; // shown in the status bar while it stands
@@ -191,9 +200,9 @@ private:
     // Made at its first opening and kept, with its rows, while this window lives.
     TfrmMonitor* m_monitor = nullptr;
     RigctlServer* m_sharing = nullptr;
-    WindowRadio* m_sharedRadio = nullptr;
+    LinkRadio* m_sharedRadio = nullptr;
 
-    // The property values last announced by the change signals.
+    // The property values last announced by the change signals, to tell a change from a repeat.
     struct PublishedValues
     {
         bool ready = false;
@@ -201,6 +210,6 @@ private:
         bool simulation = false;
         TReceiverMode mode = rmAM;
     };
-    PublishedValues m_published;
+    PublishedValues m_announced;
     PublishedValues CurrentValues() const;
 };

@@ -6,59 +6,77 @@
 #include "link/BandPlan.h"
 #include "link/ReceiverLink.h"
 
-using BandPlan::OneGHz;
-
 void TfrmReceiver::SetFrequency(qint64 Value)
 {
-    if (FSimulation || !FOpen) {
-        FSimFreq = Value;
+    if (FSimulation() || !FOpen) {
+        link->setSimulatedFrequency(Value);
         ledOpFreq->setText(QString::number(Value));
-        PublishChanges();
         return;
     }
-    // The reply taken in by the query brings FFreq, and the refresh shows it with the band digit.
+    // The radio's confirming report brings the frequency, and the refresh shows it with the band
+    // digit.
     if (const auto target = BandPlan::target(Value)) {
-        SendFrequency(target->units);
         SetGhzSwitch(target->ghzBand);
-        QueryFrequency();
+        link->tune(target->units);
     }
-    PublishChanges();
 }
 
 qint64 TfrmReceiver::GetFrequency()
 {
-    if (FSimulation) {
-        ledOpFreq->setText(QString::number(FSimFreq));
-        return FSimFreq;
+    if (FSimulation()) {
+        ledOpFreq->setText(QString::number(FSimFreq()));
+        return FSimFreq();
     }
     if (FOpen)
-        return BandPlan::fullFrequency(FFreq, swGHz);
-    return FSimFreq;
+        return link->fullFrequency();
+    return FSimFreq();
 }
 
 bool TfrmReceiver::GetSimulation() const
 {
-    return FSimulation;
+    return FSimulation();
 }
 
 void TfrmReceiver::SetSimulation(bool Value)
 {
-    FSimulation = Value;
+    link->setSimulation(Value);
     cbSim->setChecked(Value);
     mnuSimOn->setChecked(Value);
     mnuSimOff->setChecked(!mnuSimOn->isChecked());
-    PublishChanges();
+}
+
+bool TfrmReceiver::FSimulation() const
+{
+    return link->simulating();
+}
+
+qint64 TfrmReceiver::FFreq() const
+{
+    return link->frequency();
+}
+
+qint64 TfrmReceiver::FSimFreq() const
+{
+    return link->simulatedFrequency();
+}
+
+bool TfrmReceiver::swGHz() const
+{
+    return link->ghzBand();
 }
 
 void TfrmReceiver::StepFrequency(ArrowPair::Direction direction, qint32 step)
 {
-    const qint64 hertz = FFreq + (direction == ArrowPair::Direction::Up ? step : -step);
-    // The frame carries seven unsigned digits of 100 Hz: anything outside them would tune the
-    // radio somewhere else than asked.
-    if (hertz < 0 || hertz >= OneGHz)
-        return;
-    SendFrequency(qint32(hertz / 100));
-    QueryFrequency();
+    TuneBy(direction == ArrowPair::Direction::Up ? step : -qint64(step));
+}
+
+void TfrmReceiver::TuneBy(qint64 hertz)
+{
+    // From where the queued tunes leave the radio, not from a report that may still be on its way.
+    link->tuneBy(hertz, [this](ReceiverLink::Outcome outcome) {
+        if (outcome == ReceiverLink::Outcome::Refused && FOpen)
+            sbReceiverPanel3->setText(QStringLiteral("Outside the bands 25-1000, 1025-2000 MHz"));
+    });
 }
 
 void TfrmReceiver::fregGhzudChangingEx(ArrowPair::Direction direction)
@@ -69,9 +87,7 @@ void TfrmReceiver::fregGhzudChangingEx(ArrowPair::Direction direction)
 
 void TfrmReceiver::SetGhzSwitch(bool on)
 {
-    swGHz = on;
     link->setGhzBand(on);
-    PublishChanges();
 }
 
 void TfrmReceiver::frequd100MegChangingEx(ArrowPair::Direction direction)

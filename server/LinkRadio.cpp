@@ -4,44 +4,67 @@
 #include "link/BandPlan.h"
 #include "link/ReceiverLink.h"
 
-#include <QTimer>
-
-#include <exception>
 #include <utility>
+
+namespace {
+
+RadioBackend::Result resultOf(ReceiverLink::Outcome outcome)
+{
+    switch (outcome) {
+    case ReceiverLink::Outcome::Confirmed:
+        return RadioBackend::Result::Ok;
+    case ReceiverLink::Outcome::Refused:
+        return RadioBackend::Result::Refused;
+    case ReceiverLink::Outcome::TimedOut:
+        return RadioBackend::Result::TimedOut;
+    case ReceiverLink::Outcome::Lost:
+        return RadioBackend::Result::NoRadio;
+    }
+    return RadioBackend::Result::NoRadio;
+}
+
+} // namespace
 
 LinkRadio::LinkRadio(ReceiverLink* link, QObject* parent)
     : RadioBackend(parent),
-      m_link(link),
-      m_timeout(new QTimer(this))
+      m_link(link)
 {
-    m_timeout->setSingleShot(true);
-    m_timeout->setTimerType(Qt::PreciseTimer);
-    m_timeout->setInterval(ConfirmTimeoutMs);
-    connect(m_timeout, &QTimer::timeout, this, [this] { finish(Result::TimedOut); });
-    connect(m_link, &ReceiverLink::frequencyReported, this, &LinkRadio::takeReport);
-    connect(m_link, &ReceiverLink::closed, this, [this] { failAll(Result::NoRadio); });
 }
 
 LinkRadio::~LinkRadio() = default;
 
+bool LinkRadio::connected() const
+{
+    return m_link->isOpen() && m_link->found();
+}
+
 std::optional<qint64> LinkRadio::frequency() const
 {
-    const auto reported = m_link->frequency();
-    if (!m_link->isOpen() || !reported)
+    if (m_link->simulating())
+        return m_link->simulatedFrequency();
+    if (!connected())
         return std::nullopt;
-    return BandPlan::fullFrequency(*reported, m_link->ghzBand());
+    return m_link->fullFrequency();
 }
 
 std::optional<TReceiverMode> LinkRadio::mode() const
 {
-    if (!m_link->isOpen())
+    // Simulating, the mode is whatever was last chosen; the window starts in AM.
+    if (m_link->simulating())
+        return m_link->mode().value_or(rmAM);
+    if (!connected())
         return std::nullopt;
     return m_link->mode();
 }
 
 void LinkRadio::tune(qint64 hertz, Done done)
 {
-    if (!frequency()) {
+    if (m_link->simulating()) {
+        m_link->setSimulatedFrequency(hertz);
+        done(Result::Ok);
+        return;
+    }
+    if (!connected()) {
         done(Result::NoRadio);
         return;
     }
@@ -51,62 +74,20 @@ void LinkRadio::tune(qint64 hertz, Done done)
         done(Result::Refused);
         return;
     }
-    m_queue.enqueue({target->units, std::move(done)});
-    if (!m_busy)
-        startNext();
+    m_link->tune(target->units, [done = std::move(done)](ReceiverLink::Outcome outcome) { done(resultOf(outcome)); });
 }
 
 RadioBackend::Result LinkRadio::setMode(TReceiverMode mode)
 {
-    if (!frequency())
-        return Result::NoRadio;
-    try {
-        m_link->sendMode(mode);
-    } catch (const std::exception&) {
-        return Result::NoRadio;
+    const auto setting = CivFrame::modeSetting(mode);
+    if (!setting)
+        return Result::Refused;
+    if (m_link->simulating()) {
+        m_link->setKnownMode(setting->mode);
+        return Result::Ok;
     }
+    if (!connected())
+        return Result::NoRadio;
+    m_link->setMode(mode);
     return Result::Ok;
-}
-
-void LinkRadio::startNext()
-{
-    if (m_queue.isEmpty())
-        return;
-    m_busy = true;
-    try {
-        m_link->sendFrequency(m_queue.head().units);
-        m_link->requestFrequency();
-        m_link->requestFrequency();
-    } catch (const std::exception&) {
-        finish(Result::NoRadio);
-        return;
-    }
-    m_timeout->start();
-}
-
-void LinkRadio::finish(Result result)
-{
-    if (!m_busy || m_queue.isEmpty())
-        return;
-    m_timeout->stop();
-    m_busy = false;
-    const Tuning tuning = m_queue.dequeue();
-    tuning.done(result);
-    if (!m_busy)
-        startNext();
-}
-
-void LinkRadio::failAll(Result result)
-{
-    m_timeout->stop();
-    m_busy = false;
-    const QQueue<Tuning> waiting = std::exchange(m_queue, {});
-    for (const Tuning& tuning : waiting)
-        tuning.done(result);
-}
-
-void LinkRadio::takeReport(qint64 hertz)
-{
-    if (m_busy && !m_queue.isEmpty() && hertz == qint64(m_queue.head().units) * 100)
-        finish(Result::Ok);
 }

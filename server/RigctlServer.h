@@ -27,6 +27,9 @@ public:
     QString errorString() const;
     int clientCount() const { return m_clients; }
 
+    // The port rigctld listens on unless told otherwise, which clients try first.
+    static constexpr quint16 DefaultPort = 4532;
+
     // More clients than this are turned away at once, so that no one can run the program out
     // of file handles.
     static constexpr int MaxClients = 64;

@@ -23,12 +23,6 @@ Registry::~Registry()
     }
 }
 
-void Registry::setRootKey(RootKey root)
-{
-    closeKey();
-    m_root = root;
-}
-
 QString Registry::currentPath() const
 {
     return m_openPath ? QLatin1Char('\\') + *m_openPath : QString();
@@ -105,12 +99,6 @@ QStringList Registry::valueNames() const
             names.append(value.name);
     }
     return names;
-}
-
-bool Registry::valueExists(const QString& name) const
-{
-    const Hive::Key* key = openKeyData();
-    return key && key->value(name);
 }
 
 QString Registry::readString(const QString& name) const

@@ -31,11 +31,6 @@ public:
     Registry(const Registry&) = delete;
     Registry& operator=(const Registry&) = delete;
 
-    RootKey rootKey() const { return m_root; }
-    // Closes the open key (saving pending changes) and switches to root.
-    void setRootKey(RootKey root);
-
-    bool lazyWrite() const { return m_lazyWrite; }
     void setLazyWrite(bool lazy) { m_lazyWrite = lazy; }
 
     // The absolute path of the open key ("\SOFTWARE\Vexar"), or "" when none is open.
@@ -46,7 +41,6 @@ public:
     bool openKey(const QString& key, bool canCreate);
 
     QStringList valueNames() const;
-    bool valueExists(const QString& name) const;
     // "" when the value is missing; RegistryReadError when it is not text.
     QString readString(const QString& name) const;
     // RegistryReadError when the value is missing or not a 32-bit integer.

@@ -159,6 +159,20 @@ void refresh(const QList<SerialDevice>& presentDevices)
             HiveFile::Flush::Durable);
 }
 
+std::optional<QList<ListedPort>> listedPorts()
+{
+    const Hive hive = HiveFile(RootKey::LocalMachine).load();
+    const Hive::Key* ports = hive.key(PortsKey);
+    if (!ports)
+        return std::nullopt;
+    QList<ListedPort> listed;
+    for (const RegistryValue& entry : ports->values()) {
+        if (entry.type == RegistryValue::Type::String)
+            listed.append({entry.name, entry.text});
+    }
+    return listed;
+}
+
 QString devicePath(int comNumber)
 {
     if (comNumber <= 0)

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // The serial-port map: the values of HKEY_LOCAL_MACHINE\HARDWARE\DEVICEMAP\SERIALCOMM, one per
 // port, named by the device path ("/dev/ttyUSB0") and holding the port's name ("COM3").
 //
@@ -29,6 +31,15 @@ void refresh(const QStringList& presentDevices);
 // number; an entry whose device path no longer exists is dropped; entries added by hand stay
 // while their path exists.
 void refresh(const QList<SerialDevice>& presentDevices);
+
+// The map's entries in its order, as the port list shows them: the device path and its "COMn".
+// Entries whose data is not text name no port and are left out; nullopt when there is no map.
+struct ListedPort
+{
+    QString devicePath;
+    QString portName;
+};
+std::optional<QList<ListedPort>> listedPorts();
 
 // The device listed as "COMn" (compared without regard to case), or "" when there is none.
 QString devicePath(int comNumber);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "link/ReceiverLink.h"
 #include "receiver/TfrmReceiver.h"
 #include "tests/fixtures/MessageRecorder.h"
 #include "tests/fixtures/ReceiverProbe.h"
@@ -9,6 +10,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QFile>
+#include <QTest>
 
 #include <memory>
 
@@ -39,8 +41,14 @@ struct RadioAndWindow
         ports->setCurrentIndex(ports->findText(line.portName()));
     }
 
-    // The operator flicks the switch; the search runs inside the click.
-    void flickSwitch() { probe->control<QAbstractButton>("swOpen")->click(); }
+    // The operator flicks the switch; the search runs inside the click. Found, the radio is then
+    // asked its mode: that exchange is over too when this returns, so the line is quiet.
+    void flickSwitch()
+    {
+        probe->control<QAbstractButton>("swOpen")->click();
+        [[maybe_unused]] const bool quiet =
+            QTest::qWaitFor([this] { return !probe->FOpen() || probe->link()->pendingRequests() == 0; }, 5000);
+    }
 
     MessageRecorder recorder;
     VirtualRadio line;

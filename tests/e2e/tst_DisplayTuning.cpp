@@ -37,27 +37,6 @@ QList<QByteArray> expectedFrames(const QList<qint32>& units)
     return frames;
 }
 
-// Several steps from one input each compute from FFreq. On a loaded machine a reply can come
-// after its step's wait, and the next step then sends the same frame again, as a quick series of
-// arrow presses does. So a series is checked step by step: each frame is one step on from the
-// last new one, or repeats it, and there is one frame per step.
-void compareSteps(const QList<QByteArray>& frames, const QList<qint32>& units)
-{
-    if (units.size() < 2) {
-        QCOMPARE(frames, expectedFrames(units));
-        return;
-    }
-    QCOMPARE(frames.size(), units.size());
-    const qint32 step = units.at(1) - units.at(0);
-    qint32 last = units.at(0) - step;
-    for (const QByteArray& frame : frames) {
-        const bool repeated = frame == hex(CivFrame::setFrequency(last));
-        if (!repeated)
-            last += step;
-        QCOMPARE(frame, hex(CivFrame::setFrequency(last)));
-    }
-}
-
 // A connected window, shown and active so that focus and keys behave as on a desktop.
 struct ShownRig : RadioAndWindow
 {
@@ -136,7 +115,8 @@ void TestDisplayTuning::wheelOverADigit_data()
     QTest::addColumn<QList<qint32>>("units"); // the set frames, in order
     QTest::newRow("100 MHz up") << 1 << 120 << QList<qint32>{2'455'000};
     QTest::newRow("10 MHz down") << 2 << -120 << QList<qint32>{1'355'000};
-    QTest::newRow("1 MHz up, two notches at once") << 3 << 240 << QList<qint32>{1'465'000, 1'475'000};
+    // Two notches in one event are one tune of two steps.
+    QTest::newRow("1 MHz up, two notches at once") << 3 << 240 << QList<qint32>{1'475'000};
     QTest::newRow("100 kHz up") << 5 << 120 << QList<qint32>{1'456'000};
     QTest::newRow("10 kHz down") << 6 << -120 << QList<qint32>{1'454'900};
     QTest::newRow("1 kHz up") << 7 << 120 << QList<qint32>{1'455'010};
@@ -199,12 +179,17 @@ void TestDisplayTuning::refusedStepSendsNothing()
     rig.wheel(1, 120); // to 1050 MHz: no step crosses into the other band
     QTest::qWait(100);
     QVERIFY(rig.line.framesSent().isEmpty());
-    // Ten steps of 10 MHz: four reach 990 MHz, the rest would reach 1 GHz and are refused.
+    QCOMPARE(rig.probe->panel(3), QStringLiteral("Outside the bands 25-1000, 1025-2000 MHz"));
+    // Ten steps of 10 MHz would reach 1050 MHz: PageUp goes all the way or not at all.
     rig.click(2);
     rig.key(Qt::Key_PageUp);
-    QTRY_COMPARE(rig.probe->FFreq(), 990'000'000);
     QTest::qWait(100);
-    QCOMPARE(setFrames(rig.line), expectedFrames({9'600'000, 9'700'000, 9'800'000, 9'900'000}));
+    QVERIFY(rig.line.framesSent().isEmpty());
+    // Four steps reach 990 MHz.
+    for (int i = 0; i < 4; ++i)
+        rig.key(Qt::Key_Up);
+    QTRY_COMPARE(rig.probe->FFreq(), 990'000'000);
+    QCOMPARE(rig.line.radio.frequency(), 990'000'000);
     QVERIFY(rig.recorder.messages.isEmpty());
     QVERIFY(rig.recorder.errors.isEmpty());
 }
@@ -218,14 +203,9 @@ void TestDisplayTuning::digitCursorKeys_data()
     QTest::newRow("Down") << 5 << QList<int>{Qt::Key_Down} << QList<qint32>{1'454'000};
     QTest::newRow("Left, then Up") << 5 << QList<int>{Qt::Key_Left, Qt::Key_Up} << QList<qint32>{1'465'000};
     QTest::newRow("Right, then Down") << 3 << QList<int>{Qt::Key_Right, Qt::Key_Down} << QList<qint32>{1'454'000};
-    QList<qint32> tenUp;
-    QList<qint32> tenDown;
-    for (int i = 1; i <= 10; ++i) {
-        tenUp.append(1'455'000 + i * 10);
-        tenDown.append(1'455'000 - i * 10);
-    }
-    QTest::newRow("PageUp: ten steps") << 7 << QList<int>{Qt::Key_PageUp} << tenUp;
-    QTest::newRow("PageDown: ten steps") << 7 << QList<int>{Qt::Key_PageDown} << tenDown;
+    // Ten steps, as one tune.
+    QTest::newRow("PageUp: ten steps") << 7 << QList<int>{Qt::Key_PageUp} << QList<qint32>{1'455'100};
+    QTest::newRow("PageDown: ten steps") << 7 << QList<int>{Qt::Key_PageDown} << QList<qint32>{1'454'900};
 }
 
 void TestDisplayTuning::digitCursorKeys()
@@ -239,9 +219,8 @@ void TestDisplayTuning::digitCursorKeys()
     QVERIFY(rig.display->hasFocus());
     for (int key : keys)
         rig.key(key);
-    QTRY_COMPARE(setFrames(rig.line).size(), units.size());
-    compareSteps(setFrames(rig.line), units);
-    QTRY_COMPARE(hex(CivFrame::setFrequency(qint32(rig.probe->FFreq() / 100))), setFrames(rig.line).last());
+    QTRY_COMPARE(rig.probe->FFreq(), qint64(units.last()) * 100);
+    QCOMPARE(setFrames(rig.line), expectedFrames(units));
     QVERIFY(rig.recorder.errors.isEmpty());
 }
 
@@ -301,7 +280,7 @@ void TestDisplayTuning::typedFrequency()
     }
     QVERIFY(rig.editor->isHidden());
     QVERIFY(rig.display->hasFocus());
-    QCOMPARE(setFrames(rig.line), expectedFrames({units}));
+    QTRY_COMPARE(setFrames(rig.line), expectedFrames({units}));
     QCOMPARE(rig.probe->swGHz(), ghz);
     QTRY_COMPARE(rig.probe->FFreq(), qint64(units) * 100);
     QVERIFY(rig.recorder.errors.isEmpty());
@@ -319,7 +298,7 @@ void TestDisplayTuning::refusedTextCanBeMended()
     QVERIFY(!rig.editor->isInvalid()); // typing takes the mark away
     rig.key(Qt::Key_Return);
     QVERIFY(rig.editor->isHidden());
-    QCOMPARE(setFrames(rig.line), expectedFrames({1'455'000}));
+    QTRY_COMPARE(setFrames(rig.line), expectedFrames({1'455'000}));
     QTRY_COMPARE(rig.probe->panel(3), QString());
 }
 

@@ -140,7 +140,10 @@ void TestMonitor::search()
     QVERIFY2(requests >= 2, qPrintable(rows.join(QLatin1Char('\n'))));
     QCOMPARE(count(QStringLiteral("received: echo of our read-frequency request")), requests);
     QCOMPARE(count(QStringLiteral("received: frequency reply 145.000.0 MHz")), requests);
-    QCOMPARE(rows.size(), 3 * requests);
+    // Found, the radio is asked its mode once: the request, its echo and the reply.
+    QCOMPARE(count(QStringLiteral("sent: read-mode request")), 1);
+    QCOMPARE(count(QStringLiteral("received: echo of our read-mode request")), 1);
+    QCOMPARE(rows.size(), 3 * requests + 3);
     QVERIFY(rig.echoesMarked());
     QCOMPARE(rig.model->row(0).direction, TrafficRow::Direction::Sent);
     QCOMPARE(hexText(rig.model->row(0).bytes), "FE FE 08 01 03 FD");

@@ -85,8 +85,10 @@ void TestRadioConnection::searchFindsRadio()
     QVERIFY(p.control<DataPacket>("pdGetMode")->isEnabled());
     QVERIFY(rig.recorder.messages.isEmpty());
     QVERIFY(rig.recorder.errors.isEmpty());
-    // Two read-frequency frames for the query, one for the second wait.
-    QCOMPARE(hexAll(rig.line.framesSent()), QList<QByteArray>(3, hex(ReadFrequencyAt08)));
+    // Two read-frequency frames for the query, one for the second wait; found, the mode is
+    // asked once.
+    QTRY_COMPARE(hexAll(rig.line.framesSent()),
+                 QList<QByteArray>(3, hex(ReadFrequencyAt08)) + QList<QByteArray>{hex(QByteArray::fromHex("FEFE080104FD"))});
 
     // The radio's own tuning reaches the display through the broadcast and the refresh.
     rig.line.radio.tune(430'125'000);
@@ -204,6 +206,7 @@ void TestRadioConnection::broadcastTimeoutSwitchesMatcherOff()
 void TestRadioConnection::modeBroadcastSelectsModeAndEchoesIt()
 {
     RadioAndWindow rig;
+    rig.line.radio.setMode(virtualr7000::Mode::AM);
     rig.flickSwitch();
     QVERIFY(rig.probe->FOpen());
     rig.line.clearWire();
@@ -320,6 +323,7 @@ void TestRadioConnection::oversizedAndOutOfRangeFramesIgnored()
 {
     RadioAndWindow rig;
     rig.line.radio.tune(145'000'000);
+    rig.line.radio.setMode(virtualr7000::Mode::AM);
     rig.flickSwitch();
     QVERIFY(rig.probe->FOpen());
 

@@ -175,7 +175,7 @@ void TestRigctlServer::seesTheFrontPanel()
 {
     SharedRadio rig;
     rig.line.radio.tune(433'920'000);
-    QTRY_COMPARE(rig.window->Link()->frequency().value_or(0), 433'920'000);
+    QTRY_COMPARE(rig.window->Link()->frequency(), 433'920'000);
 
     QCOMPARE(rig.rigctl({"f"}), QStringLiteral("433920000"));
 }

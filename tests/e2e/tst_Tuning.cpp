@@ -4,6 +4,7 @@
 
 #include "tests/e2e/ConnectedWindow.h"
 
+#include "link/CivFrame.h"
 #include "platform/serial/ComPort.h"
 #include "platform/widgets/ArrowPair.h"
 #include "platform/widgets/Knob.h"
@@ -14,6 +15,7 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QtMath>
@@ -65,7 +67,7 @@ private slots:
     void modeClickWhileSimulatingSendsNothing();
     void windowClosedDuringTuningWait();
     void waitEndsWhenPortCloses();
-    void nestedWaitKeepsOuterDeadline();
+    void pressDuringAWaitTakesItsTurn();
 };
 
 void TestTuning::initTestCase()
@@ -153,9 +155,9 @@ void TestTuning::readingFrequency()
     rig.line.radio.tune(420'000'000);
     rig.flickSwitch();
     QVERIFY(rig.probe->FOpen());
-    rig.probe->swGHz() = true;
+    rig.probe->setSwGHz(true);
     QCOMPARE(rig.window->property("Frequency").toLongLong(), 1'420'000'000);
-    rig.probe->swGHz() = false;
+    rig.probe->setSwGHz(false);
     QCOMPARE(rig.window->property("Frequency").toLongLong(), 420'000'000);
 }
 
@@ -168,7 +170,7 @@ void TestTuning::arrowPressTunesAndDisplayFollows()
     rig.line.clearWire();
 
     arrow(*rig.probe, "frequd1Meg", "up")->click();
-    QCOMPARE(hex(rig.line.framesSent().value(0)), hex(QByteArray::fromHex("FEFE0801050000504601FD")));
+    QTRY_COMPARE(hex(rig.line.framesSent().value(0)), hex(QByteArray::fromHex("FEFE0801050000504601FD")));
     // The query's second reply may land after its wait: FFreq follows within moments.
     QTRY_COMPARE(rig.probe->FFreq(), 146'500'000);
     QTRY_COMPARE(rig.probe->display(), QStringLiteral("0146.500.0"));
@@ -255,7 +257,7 @@ void TestTuning::ghzArrow()
     RadioAndWindow rig;
     rig.line.radio.tune(145'500'000);
     rig.flickSwitch();
-    rig.probe->swGHz() = true; // as stored settings can leave it
+    rig.probe->setSwGHz(true); // as stored settings can leave it
     rig.line.clearWire();
     arrow(*rig.probe, "fregGhzud", "down")->click();
     QCOMPARE(rig.probe->swGHz(), false);
@@ -347,6 +349,7 @@ void TestTuning::operatorModeClickSendsOneFrame()
 void TestTuning::modeClickWhileSimulatingSendsNothing()
 {
     RadioAndWindow rig;
+    rig.line.radio.setMode(virtualr7000::Mode::AM);
     rig.flickSwitch();
     QVERIFY(rig.probe->FOpen());
     rig.window->setProperty("Simulation", true);
@@ -366,10 +369,14 @@ void TestTuning::windowClosedDuringTuningWait()
     QVERIFY(rig.probe->FOpen());
     rig.window->show();
     rig.line.radio.setSilent(true);
-    QTimer::singleShot(100, rig.window.get(), [&rig] { rig.window->close(); });
     arrow(*rig.probe, "frequd1Meg", "up")->click();
+    QCOMPARE(rig.probe->link()->pendingRequests(), 1);
+    // Closed while the step waits for the radio: the port goes, and the step with it.
+    QTest::qWait(100);
+    rig.window->close();
     QVERIFY(!rig.window->isVisible());
     QVERIFY(!rig.probe->pdComPort()->isOpen());
+    QCOMPARE(rig.probe->link()->pendingRequests(), 0);
     QVERIFY(rig.recorder.errors.isEmpty());
 }
 
@@ -380,18 +387,19 @@ void TestTuning::waitEndsWhenPortCloses()
     QVERIFY(rig.probe->FOpen());
     rig.line.clearWire(); // the search's late replies are in
     rig.line.radio.setSilent(true);
-    QTimer::singleShot(100, rig.window.get(), [&rig] { rig.flickSwitch(); });
-    QElapsedTimer press;
-    press.start();
+    QSignalSpy timeOuts(rig.probe->link(), &ReceiverLink::replyTimedOut);
     arrow(*rig.probe, "frequd1Meg", "up")->click();
-    // Without a port no reply can come: the wait does not sit out its 500 ms.
-    const qint64 elapsed = press.elapsed();
-    QVERIFY2(elapsed >= 90 && elapsed < 400, qPrintable(QString::number(elapsed)));
+    QTest::qWait(100);
+    rig.flickSwitch();
+    // Without a port no reply can come: the step ends with the port, and no time-out follows.
     QVERIFY(!rig.probe->pdComPort()->isOpen());
+    QCOMPARE(rig.probe->link()->pendingRequests(), 0);
+    QTest::qWait(800);
+    QCOMPARE(timeOuts.size(), 0);
     QVERIFY(rig.recorder.errors.isEmpty());
 }
 
-void TestTuning::nestedWaitKeepsOuterDeadline()
+void TestTuning::pressDuringAWaitTakesItsTurn()
 {
     RadioAndWindow rig;
     rig.line.radio.tune(145'500'000);
@@ -399,13 +407,17 @@ void TestTuning::nestedWaitKeepsOuterDeadline()
     QVERIFY(rig.probe->FOpen());
     rig.line.clearWire(); // the search's late replies are in
     rig.line.radio.setSilent(true);
-    // A second press 300 ms into the first one's wait shares its timer: both end at its tick.
+    // A second press 300 ms into the first one's wait goes out once the first has timed out,
+    // from where the first step leaves the radio.
     QTimer::singleShot(300, rig.window.get(), [&rig] { arrow(*rig.probe, "frequd10K", "up")->click(); });
-    QElapsedTimer press;
-    press.start();
     arrow(*rig.probe, "frequd1Meg", "up")->click();
-    const qint64 elapsed = press.elapsed();
-    QVERIFY2(elapsed >= 450 && elapsed < 750, qPrintable(QString::number(elapsed)));
+    QTRY_COMPARE_WITH_TIMEOUT(rig.line.framesSent().size(), 6, 5000);
+    const QList<QByteArray> frames = rig.line.framesSent();
+    QCOMPARE(hex(frames.at(0)), hex(CivFrame::setFrequency(1'465'000)));
+    QCOMPARE(hex(frames.at(3)), hex(CivFrame::setFrequency(1'465'100)));
+    const QList<qint64> times = rig.line.frameTimesMs();
+    QVERIFY2(times.at(3) - times.at(0) >= 450, qPrintable(QString::number(times.at(3) - times.at(0))));
+    QCOMPARE(rig.line.radio.frequency(), 146'510'000);
     QVERIFY(rig.recorder.errors.isEmpty());
 }
 

@@ -254,12 +254,12 @@ void TestReceiverWindow::refreshShowsFrequency()
 {
     TfrmReceiver window;
     ReceiverProbe probe(window);
-    probe.FFreq() = 145'500'000;
+    probe.setFFreq(145'500'000);
     probe.tmrRefresh()->start();
     QTRY_COMPARE(probe.display(), QStringLiteral("0145.500.0"));
-    probe.swGHz() = true;
+    probe.setSwGHz(true);
     QTRY_COMPARE(probe.display(), QStringLiteral("1145.500.0"));
-    probe.FFreq() = 0;
+    probe.setFFreq(0);
     QTRY_COMPARE(probe.display(), QStringLiteral("Zero Boss"));
     probe.ShowFrequency(5'000'000);
     QCOMPARE(probe.display().size(), 10);
@@ -270,14 +270,14 @@ void TestReceiverWindow::displayRepaintsOnlyOnChange()
     TfrmReceiver window;
     ReceiverProbe probe(window);
     auto* display = probe.control<DotMatrixDisplay>("ledOpFreq");
-    probe.FFreq() = 50'000'000;
+    probe.setFFreq(50'000'000);
     probe.tmrRefresh()->start();
     QTRY_COMPARE(probe.display(), QStringLiteral("0050.000.0"));
     // Standing still, the refresh changes no text: no change signal, so nothing to redraw.
     QSignalSpy changes(display, &DotMatrixDisplay::textChanged);
     QTest::qWait(450);
     QCOMPARE(changes.size(), 0);
-    probe.FFreq() = 51'000'000;
+    probe.setFFreq(51'000'000);
     QTRY_COMPARE(changes.size(), 1);
 }
 

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The port list and the settings, on real hive files in the test's own configuration folder.
 
+#include "platform/application/Errors.h"
 #include "platform/registry/Registry.h"
 #include "platform/registry/SerialPortMap.h"
 #include "platform/serial/ComPort.h"
 #include "platform/widgets/RadioGroup.h"
+#include "receiver/ReceiverSettings.h"
 #include "tests/fixtures/MessageRecorder.h"
 #include "tests/fixtures/ReceiverProbe.h"
 #include "tests/fixtures/VirtualRadio.h"
@@ -87,6 +89,11 @@ private slots:
     void portChange_data();
     void portChange();
     void saveErrorIsShownAndWindowCloses();
+    void headlessReadsWhatTheWindowStored_data();
+    void headlessReadsWhatTheWindowStored();
+    void headlessRefusesAnItemPastItsList_data();
+    void headlessRefusesAnItemPastItsList();
+    void formListsAreTheStoredLists();
 };
 
 void TestSettings::init()
@@ -130,8 +137,8 @@ void TestSettings::roundTrip()
         probe.control<RadioGroup>("rgStopBits")->setItemIndex(1);
         probe.control<QComboBox>("comboRadioAddr")->setCurrentIndex(3);
         probe.control<QComboBox>("comboPort")->setCurrentIndex(4);
-        probe.FFreq() = 2'147'483'647;
-        probe.swGHz() = true;
+        probe.setFFreq(2'147'483'647);
+        probe.setSwGHz(true);
         probe.control<QPushButton>("btnSmall")->click();
         QVERIFY(window.close());
     }
@@ -343,6 +350,95 @@ void TestSettings::saveErrorIsShownAndWindowCloses()
     QVERIFY(window.close());
     QVERIFY(!window.isVisible());
     QCOMPARE(recorder.errors.size(), 1);
+}
+
+void TestSettings::headlessReadsWhatTheWindowStored_data()
+{
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<int>("address");
+    QTest::addColumn<bool>("ghz");
+    QTest::addColumn<qint32>("baud");
+    QTest::addColumn<int>("radioAddress");
+    QTest::newRow("first items") << 0 << 0 << false << 19200 << 2;
+    QTest::newRow("the first-run choices") << 1 << 2 << false << 9600 << 8;
+    QTest::newRow("last items, GHz band") << 3 << 3 << true << 300 << 16;
+}
+
+void TestSettings::headlessReadsWhatTheWindowStored()
+{
+    QFETCH(int, rate);
+    QFETCH(int, address);
+    QFETCH(bool, ghz);
+    QFETCH(qint32, baud);
+    QFETCH(int, radioAddress);
+    VirtualRadio line; // listed in the port map, so the window offers it
+    QVERIFY(line.isValid());
+    {
+        TfrmReceiver window;
+        ReceiverProbe probe(window);
+        auto* ports = probe.control<QComboBox>("comboPort");
+        ports->setCurrentIndex(ports->findText(line.portName()));
+        probe.control<QComboBox>("comboRate")->setCurrentIndex(rate);
+        probe.control<QComboBox>("comboRadioAddr")->setCurrentIndex(address);
+        probe.setSwGHz(ghz);
+        QVERIFY(window.close());
+    }
+
+    QStringList listed;
+    for (const SerialPortMap::ListedPort& port : SerialPortMap::listedPorts().value_or(QList<SerialPortMap::ListedPort>{}))
+        listed.append(port.portName);
+    const ReceiverSettings::Stored stored = ReceiverSettings::load();
+    const LineSettings read = ReceiverSettings::lineSettings(stored, listed);
+    QCOMPARE(read.portNumber, line.comNumber());
+    QCOMPARE(read.baud, baud);
+    QCOMPARE(int(read.radioAddress), radioAddress);
+    QCOMPARE(stored.ghzBand, ghz);
+}
+
+void TestSettings::headlessRefusesAnItemPastItsList_data()
+{
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<int>("address");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("rate one past") << 4 << 2 << "rate";
+    QTest::newRow("address one past") << 1 << 4 << "radio address";
+    QTest::newRow("rate negative") << -1 << 2 << "rate";
+}
+
+void TestSettings::headlessRefusesAnItemPastItsList()
+{
+    QFETCH(int, rate);
+    QFETCH(int, address);
+    QFETCH(QString, named);
+    writeSettings(storedSettings(0, rate, 0, 1, 0, address, 145'000'000, 1, 0));
+    const ReceiverSettings::Stored stored = ReceiverSettings::load();
+    try {
+        ReceiverSettings::lineSettings(stored, {});
+        QFAIL("an item past its list was read");
+    } catch (const Error& error) {
+        QVERIFY2(error.message().contains(named), qPrintable(error.message()));
+    }
+    // Given on the command line instead, the stored value is not needed.
+    const LineSettings given = ReceiverSettings::lineSettings(stored, {}, {std::nullopt, 4800, quint8(8)});
+    QCOMPARE(given.baud, 4800);
+    QCOMPARE(given.radioAddress, quint8(8));
+}
+
+void TestSettings::formListsAreTheStoredLists()
+{
+    TfrmReceiver window;
+    ReceiverProbe probe(window);
+    const auto numbers = [](const auto& values) {
+        QStringList texts;
+        for (auto value : values)
+            texts.append(QString::number(value));
+        return texts;
+    };
+    QCOMPARE(items(probe.control<QComboBox>("comboRate")), numbers(ReceiverSettings::rates()));
+    QCOMPARE(items(probe.control<QComboBox>("comboRadioAddr")), numbers(ReceiverSettings::radioAddresses()));
+    QCOMPARE(probe.control<RadioGroup>("rgDataBits")->items(), numbers(ReceiverSettings::dataBits()));
+    QCOMPARE(probe.control<RadioGroup>("rgStopBits")->items(), numbers(ReceiverSettings::stopBits()));
+    QCOMPARE(probe.control<RadioGroup>("rgParity")->items(), ReceiverSettings::parities());
 }
 
 QTEST_MAIN(TestSettings)

@@ -121,7 +121,9 @@ void TestTypedListText::typedAddressNeverReachesTheLine()
 
     rig.flickSwitch();
     QVERIFY(rig.probe->FOpen());
-    QCOMPARE(hexAll(rig.line.framesSent()), QList<QByteArray>(3, hex(QByteArray::fromHex("FEFE080103FD"))));
+    // The search's three requests, then the mode asked once: all to address 8.
+    QTRY_COMPARE(hexAll(rig.line.framesSent()),
+                 QList<QByteArray>(3, hex(QByteArray::fromHex("FEFE080103FD"))) + QList<QByteArray>{hex(QByteArray::fromHex("FEFE080104FD"))});
 }
 
 QTEST_MAIN(TestTypedListText)

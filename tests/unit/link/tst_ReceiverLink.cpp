@@ -55,15 +55,15 @@ struct OpenLink
         const QString verb = step.section(QLatin1Char(' '), 0, 0);
         const QString argument = step.section(QLatin1Char(' '), 1);
         if (verb == QLatin1String("request"))
-            link.requestFrequency();
+            link.readFrequency();
         else if (verb == QLatin1String("set"))
-            link.sendFrequency(argument.toInt());
+            link.setFrequency(argument.toInt());
         else if (verb == QLatin1String("setmode"))
-            link.sendMode(modeNamed(argument));
+            link.setMode(modeNamed(argument));
         else if (verb == QLatin1String("readmode"))
-            link.requestMode();
-        else if (verb == QLatin1String("follow"))
-            link.followBroadcasts();
+            link.readMode();
+        else if (verb == QLatin1String("search"))
+            link.search({});
         else if (verb == QLatin1String("tune"))
             line.radio.tune(argument.toLongLong());
         else if (verb == QLatin1String("panelmode"))
@@ -123,12 +123,16 @@ void TestReceiverLink::transcript_data()
         << QStringList{"frequency 146500000 Reply"};
     QTest::newRow("mode set: no answer awaited")
         << QStringList{"setmode rmFMN"} << QStringList{"FE FE 08 01 06 05 02 FD"} << QStringList{};
-    QTest::newRow("mode read: the reply is dropped")
-        << QStringList{"readmode"} << QStringList{"FE FE 08 01 04 FD"} << QStringList{};
+    QTest::newRow("mode read") << QStringList{"readmode"} << QStringList{"FE FE 08 01 04 FD"}
+                               << QStringList{"mode rmFMN"};
     QTest::newRow("front panel tuning") << QStringList{"tune 433920000"} << QStringList{}
                                         << QStringList{"frequency 433920000 Broadcast"};
-    QTest::newRow("front panel mode, followed")
-        << QStringList{"follow", "panelmode FMN"} << QStringList{} << QStringList{"mode rmFMN"};
+    // The search: two requests, a third once the first answer is in; found, it reads the mode.
+    QTest::newRow("front panel mode, followed after a search")
+        << QStringList{"search", "panelmode AM"}
+        << QStringList{readFrequency, readFrequency, readFrequency, "FE FE 08 01 04 FD"}
+        << QStringList{"frequency 145000000 Reply", "frequency 145000000 Reply", "frequency 145000000 Reply",
+                       "mode rmFMN", "mode rmAM"};
     QTest::newRow("front panel mode before any search")
         << QStringList{"panelmode FMN"} << QStringList{} << QStringList{};
     QTest::newRow("no reply") << QStringList{"silent", "request"} << QStringList{readFrequency} << QStringList{};
@@ -165,19 +169,20 @@ void TestReceiverLink::transcript()
 void TestReceiverLink::lastReports()
 {
     OpenLink rig;
-    QCOMPARE(rig.link.frequency(), std::nullopt);
+    QVERIFY(!rig.link.frequencyKnown());
     rig.run(QStringLiteral("request"));
-    QCOMPARE(rig.link.frequency(), std::optional<qint64>(145'000'000));
+    QVERIFY(rig.link.frequencyKnown());
+    QCOMPARE(rig.link.frequency(), 145'000'000);
     rig.run(QStringLiteral("setmode rmLSB"));
     QCOMPARE(rig.link.mode(), std::optional<TReceiverMode>(rmSSB));
 
-    // A new opening forgets them: they may no longer hold.
+    // A new opening no longer counts the frequency as the radio's: it may have moved since.
     rig.link.close();
     LineSettings settings;
     settings.portNumber = rig.line.comNumber();
     rig.link.open(settings);
-    QCOMPARE(rig.link.frequency(), std::nullopt);
-    QCOMPARE(rig.link.mode(), std::nullopt);
+    QVERIFY(!rig.link.frequencyKnown());
+    QCOMPARE(rig.link.frequency(), 145'000'000);
 }
 
 void TestReceiverLink::trafficSignals()
@@ -208,7 +213,9 @@ void TestReceiverLink::openingFails()
     settings.baud = 0;
     QVERIFY_THROWS_EXCEPTION(PortSettingError, link.open(settings));
     QVERIFY(!link.isOpen());
-    QVERIFY_THROWS_EXCEPTION(PortNotOpenError, link.requestFrequency());
+    std::optional<ReceiverLink::Outcome> outcome;
+    link.readFrequency([&outcome](ReceiverLink::Outcome ended) { outcome = ended; });
+    QCOMPARE(outcome, std::optional(ReceiverLink::Outcome::Refused));
 }
 
 QTEST_GUILESS_MAIN(TestReceiverLink)

@@ -60,7 +60,7 @@ void TestTrafficLog::linesAreOnDiskAsTheyHappen()
     settings.portNumber = line.comNumber();
     link.open(settings);
 
-    link.requestFrequency();
+    link.readFrequency();
     const QStringList exchange{
         "sent\tFE FE 08 01 03 FD\tread-frequency request",
         "received\tFE FE 08 01 03 FD\techo of our read-frequency request",
@@ -105,7 +105,7 @@ void TestTrafficLog::appendsToWhatIsThere()
     LineSettings settings;
     settings.portNumber = line.comNumber();
     link.open(settings);
-    link.requestMode();
+    link.readMode();
     QTRY_COMPARE_WITH_TIMEOUT(
         linesWithoutTime(path).mid(0, 3),
         (QStringList{"sent\tFE FE 08 01 03 FD\tread-frequency request", "sent\tFE FE 08 01 04 FD\tread-mode request",

@@ -1,0 +1,295 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The queue of requests to the radio: one on the wire at a time, each ended by the radio's
+// confirmation, a refusal, its time-out or the port closing.
+
+#include "link/BandPlan.h"
+#include "link/ReceiverLink.h"
+#include "platform/application/Errors.h"
+#include "platform/serial/DataPacket.h"
+
+#include <QTimer>
+
+#include <exception>
+#include <utility>
+
+namespace {
+
+// Bytes a radio sends back for a request: two frequency replies for a tune, one for a read.
+constexpr qsizetype FrequencyReplyBytes = 11;
+constexpr qsizetype ModeReplyBytes = 8;
+constexpr qsizetype AcknowledgementBytes = 6;
+// How long after its bytes a command waits for an acknowledgement that most radios never send.
+constexpr int AcknowledgementMarginMs = 30;
+// How often a radio that stopped answering is asked again.
+constexpr int AskAgainMs = 2000;
+
+} // namespace
+
+void ReceiverLink::tune(qint32 units, Done done)
+{
+    Request request{Request::Kind::Tune, {}, units, rmAM, {}};
+    try {
+        request.frames = {CivFrame::setFrequency(units), CivFrame::readFrequency(m_radioAddress),
+                          CivFrame::readFrequency(m_radioAddress)};
+    } catch (const ConversionError&) {
+        if (done)
+            done(Outcome::Refused);
+        return;
+    }
+    enqueue(std::move(request), std::move(done));
+}
+
+void ReceiverLink::tuneBy(qint64 hertz, Done done)
+{
+    // A step never changes the band: the GHz switch is the radio's own.
+    const auto target = BandPlan::target(BandPlan::fullFrequency(plannedFrequency() + hertz, m_ghzBand));
+    if (!target || target->ghzBand != m_ghzBand) {
+        if (done)
+            done(Outcome::Refused);
+        return;
+    }
+    tune(target->units, std::move(done));
+}
+
+void ReceiverLink::setFrequency(qint32 units, Done done)
+{
+    Request request{Request::Kind::Command, {}, units, rmAM, {}};
+    try {
+        request.frames = {CivFrame::setFrequency(units)};
+    } catch (const ConversionError&) {
+        if (done)
+            done(Outcome::Refused);
+        return;
+    }
+    enqueue(std::move(request), std::move(done));
+}
+
+void ReceiverLink::setMode(TReceiverMode mode, Done done)
+{
+    const auto setting = CivFrame::modeSetting(mode);
+    if (!setting) {
+        if (done)
+            done(Outcome::Refused);
+        return;
+    }
+    enqueue({Request::Kind::SetMode, {CivFrame::setMode(m_radioAddress, *setting)}, std::nullopt, setting->mode, {}},
+            std::move(done));
+}
+
+void ReceiverLink::readFrequency(Done done)
+{
+    enqueue({Request::Kind::ReadFrequency, {CivFrame::readFrequency(m_radioAddress)}, std::nullopt, rmAM, {}},
+            std::move(done));
+}
+
+void ReceiverLink::readMode(Done done)
+{
+    enqueue({Request::Kind::ReadMode, {CivFrame::readMode(m_radioAddress)}, std::nullopt, rmAM, {}},
+            std::move(done));
+}
+
+void ReceiverLink::selectVfoMode(Done done)
+{
+    command(CivFrame::VfoMode, {}, std::move(done));
+}
+
+void ReceiverLink::selectMemoryMode(Done done)
+{
+    command(CivFrame::MemoryMode, {}, std::move(done));
+}
+
+void ReceiverLink::selectChannel(int channel, Done done)
+{
+    Request request{Request::Kind::Command, {}, std::nullopt, rmAM, {}};
+    try {
+        request.frames = {CivFrame::selectChannel(m_radioAddress, channel)};
+    } catch (const ConversionError&) {
+        if (done)
+            done(Outcome::Refused);
+        return;
+    }
+    enqueue(std::move(request), std::move(done));
+}
+
+void ReceiverLink::writeChannel(Done done)
+{
+    command(CivFrame::MemoryWrite, {}, std::move(done));
+}
+
+void ReceiverLink::clearChannel(Done done)
+{
+    command(CivFrame::MemoryClear, {}, std::move(done));
+}
+
+void ReceiverLink::command(CivFrame::Command command, const QByteArray& data, Done done)
+{
+    enqueue({Request::Kind::Command, {CivFrame::toRadio(m_radioAddress, command, data)}, std::nullopt, rmAM, {}},
+            std::move(done));
+}
+
+int ReceiverLink::pendingRequests() const
+{
+    return int(m_queue.size());
+}
+
+qint64 ReceiverLink::plannedFrequency() const
+{
+    for (auto request = m_queue.crbegin(); request != m_queue.crend(); ++request) {
+        if (request->units)
+            return qint64(*request->units) * 100;
+    }
+    return m_frequency;
+}
+
+void ReceiverLink::enqueue(Request request, Done done)
+{
+    if (done)
+        request.callers.append(std::move(done));
+    // Nothing can go out on a closed port, and the search has the line to itself.
+    if (!isOpen() || m_searchRound > 0) {
+        for (const Done& caller : std::as_const(request.callers))
+            caller(Outcome::Refused);
+        return;
+    }
+    if (request.kind == Request::Kind::SetMode)
+        storeMode(request.mode);
+    if (request.kind == Request::Kind::Tune) {
+        // Only the newest of the tunes not yet on the wire matters; its callers hear how the
+        // newest one ends.
+        for (qsizetype i = m_queue.size() - 1; i >= (m_onWire ? 1 : 0); --i) {
+            if (m_queue.at(i).kind == Request::Kind::Tune) {
+                request.callers = m_queue.at(i).callers + request.callers;
+                m_queue[i] = std::move(request);
+                return;
+            }
+        }
+    }
+    m_queue.append(std::move(request));
+    startNext();
+}
+
+void ReceiverLink::startNext()
+{
+    if (m_onWire || m_queue.isEmpty())
+        return;
+    m_onWire = true;
+    m_heardOnWire = false;
+    const Request& request = m_queue.first();
+    qsizetype bytesOut = 0;
+    try {
+        for (const QByteArray& frame : request.frames) {
+            send(frame);
+            bytesOut += frame.size();
+        }
+    } catch (const std::exception&) {
+        // The port closed under the request (its closing has ended the others already).
+        finish(Outcome::Lost);
+        return;
+    }
+    int waitMs = ReplyWaitMs;
+    switch (request.kind) {
+    case Request::Kind::Tune:
+        waitMs += lineTimeMs(bytesOut + 2 * FrequencyReplyBytes);
+        break;
+    case Request::Kind::ReadFrequency:
+        waitMs += lineTimeMs(bytesOut + FrequencyReplyBytes);
+        break;
+    case Request::Kind::ReadMode:
+        m_modeReplies->setEnabled(true);
+        waitMs += lineTimeMs(bytesOut + ModeReplyBytes);
+        break;
+    case Request::Kind::SetMode:
+    case Request::Kind::Command:
+        waitMs = lineTimeMs(bytesOut + AcknowledgementBytes) + AcknowledgementMarginMs;
+        break;
+    }
+    tmrTimeOut->start(waitMs);
+}
+
+void ReceiverLink::finish(Outcome outcome)
+{
+    if (!m_onWire || m_queue.isEmpty())
+        return;
+    tmrTimeOut->stop();
+    m_modeReplies->setEnabled(false);
+    m_onWire = false;
+    const Request request = m_queue.takeFirst();
+    for (const Done& caller : request.callers)
+        caller(outcome);
+    startNext();
+}
+
+void ReceiverLink::failAll(Outcome outcome)
+{
+    tmrTimeOut->stop();
+    m_onWire = false;
+    const QList<Request> waiting = std::exchange(m_queue, {});
+    for (const Request& request : waiting) {
+        for (const Done& caller : request.callers)
+            caller(outcome);
+    }
+}
+
+void ReceiverLink::requestTimedOut()
+{
+    if (!m_onWire || m_queue.isEmpty())
+        return;
+    const Request::Kind kind = m_queue.first().kind;
+    // Commands the radio does not answer: no refusal in the window is as good as it gets.
+    if (kind == Request::Kind::SetMode || kind == Request::Kind::Command) {
+        finish(Outcome::Confirmed);
+        return;
+    }
+    emit replyTimedOut();
+    if (!m_heardOnWire && m_answering) {
+        m_answering = false;
+        emit answeringChanged(false);
+    }
+    finish(Outcome::TimedOut);
+    if (!m_answering)
+        m_askAgain->start(AskAgainMs);
+}
+
+void ReceiverLink::heard()
+{
+    m_heardOnWire = true;
+    if (m_answering)
+        return;
+    m_answering = true;
+    m_askAgain->stop();
+    emit answeringChanged(true);
+    // What the radio did while it was not heard (a set it obeyed in silence, the front panel)
+    // is unknown: ask it.
+    readFrequency();
+    readMode();
+}
+
+void ReceiverLink::askAgain()
+{
+    if (m_answering || !isOpen() || !m_found)
+        return;
+    if (m_queue.isEmpty())
+        readFrequency();
+    else
+        m_askAgain->start(AskAgainMs);
+}
+
+int ReceiverLink::lineTimeMs(qsizetype bytes) const
+{
+    // Ten bits a byte: start, eight data bits, stop.
+    return m_baud > 0 ? int((bytes * 10 * 1000 + m_baud - 1) / m_baud) : 0;
+}
+
+bool ReceiverLink::headIs(Request::Kind kind) const
+{
+    return m_onWire && !m_queue.isEmpty() && m_queue.first().kind == kind;
+}
+
+bool ReceiverLink::setModeWaiting() const
+{
+    for (const Request& request : m_queue) {
+        if (request.kind == Request::Kind::SetMode)
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,117 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "receiver/ReceiverSettings.h"
+
+#include "platform/application/Errors.h"
+#include "platform/registry/Registry.h"
+#include "platform/registry/RegistryErrors.h"
+#include "platform/registry/SerialPortMap.h"
+
+namespace ReceiverSettings {
+
+const QString Key = QStringLiteral("\\SOFTWARE\\ORVA Net\\Receiver\\R7000");
+
+const QList<qint32>& rates()
+{
+    static const QList<qint32> items{19200, 9600, 1200, 300};
+    return items;
+}
+
+const QStringList& parities()
+{
+    static const QStringList items{QStringLiteral("none"), QStringLiteral("odd"), QStringLiteral("even")};
+    return items;
+}
+
+const QList<int>& dataBits()
+{
+    static const QList<int> items{7, 8};
+    return items;
+}
+
+const QList<int>& stopBits()
+{
+    static const QList<int> items{1, 2};
+    return items;
+}
+
+const QList<quint8>& radioAddresses()
+{
+    static const QList<quint8> items{2, 4, 8, 16};
+    return items;
+}
+
+Stored read(const Registry& key)
+{
+    Stored stored;
+    stored.port = key.readInteger(QStringLiteral("Port"));
+    stored.rate = key.readInteger(QStringLiteral("Rate"));
+    stored.parity = key.readInteger(QStringLiteral("Parity"));
+    stored.dataBits = key.readInteger(QStringLiteral("DataBits"));
+    stored.stopBits = key.readInteger(QStringLiteral("Stopbits"));
+    stored.radioAddress = key.readInteger(QStringLiteral("RadioAddr"));
+    stored.lastFrequency = key.readInteger(QStringLiteral("LastRecFreq"));
+    stored.large = key.readInteger(QStringLiteral("Bigerizer")) != 0;
+    stored.ghzBand = key.readInteger(QStringLiteral("swGHZ")) != 0;
+    return stored;
+}
+
+void write(Registry& key, const Stored& stored)
+{
+    key.writeInteger(QStringLiteral("Port"), stored.port);
+    key.writeInteger(QStringLiteral("Rate"), stored.rate);
+    key.writeInteger(QStringLiteral("Parity"), stored.parity);
+    key.writeInteger(QStringLiteral("DataBits"), stored.dataBits);
+    key.writeInteger(QStringLiteral("StopBits"), stored.stopBits);
+    key.writeInteger(QStringLiteral("RadioAddr"), stored.radioAddress);
+    key.writeInteger(QStringLiteral("LastRecFreq"), stored.lastFrequency);
+    key.writeInteger(QStringLiteral("swGHZ"), stored.ghzBand ? 1 : 0);
+    key.writeInteger(QStringLiteral("Bigerizer"), stored.large ? 1 : 0);
+}
+
+Stored load()
+{
+    Registry user(RootKey::CurrentUser);
+    if (!user.keyExists(Key) || !user.openKeyReadOnly(Key))
+        return {};
+    try {
+        return read(user);
+    } catch (const RegistryReadError&) {
+        return {};
+    }
+}
+
+namespace {
+
+template <typename T>
+T item(const QList<T>& items, int index, const char* name)
+{
+    if (index < 0 || index >= items.size())
+        throw Error(QStringLiteral("the stored %1 (item %2) is not in the list of %3 items")
+                        .arg(QLatin1String(name))
+                        .arg(index)
+                        .arg(items.size()));
+    return items.at(index);
+}
+
+} // namespace
+
+LineSettings lineSettings(const Stored& stored, const QStringList& ports, const Given& given)
+{
+    LineSettings line;
+    if (given.portNumber) {
+        line.portNumber = *given.portNumber;
+    } else if (!ports.isEmpty()) {
+        // The window lists the ports afresh at every start; a port stored under an item number
+        // the list no longer has falls back to the first, as the window's list would show.
+        const QString port = stored.port >= 0 && stored.port < ports.size() ? ports.at(stored.port) : ports.first();
+        if (const int number = SerialPortMap::comNumber(port))
+            line.portNumber = number;
+    }
+    line.baud = given.baud ? *given.baud : item(rates(), stored.rate, "rate");
+    line.dataBits = item(dataBits(), stored.dataBits, "data bits");
+    line.stopBits = item(stopBits(), stored.stopBits, "stop bits");
+    line.radioAddress = given.radioAddress ? *given.radioAddress : item(radioAddresses(), stored.radioAddress, "radio address");
+    return line;
+}
+
+} // namespace ReceiverSettings
