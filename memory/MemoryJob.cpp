@@ -2,6 +2,7 @@
 #include "memory/MemoryJob.h"
 
 using StepKind = MemoryStep::Kind;
+using Outcome = ReceiverLink::Outcome;
 
 namespace {
 
@@ -73,7 +74,7 @@ QList<MemoryJob::Event> MemoryJob::finish(const StepResult& result)
     const Planned done = m_queue.front();
     m_queue.pop_front();
 
-    if (result.outcome == StepOutcome::Lost) {
+    if (result.outcome == Outcome::Lost) {
         m_report.end = MemoryReport::End::Lost;
         if (m_kind == Kind::Read || m_kind == Kind::Write) {
             m_report.foundVfo = m_found;
@@ -89,7 +90,7 @@ QList<MemoryJob::Event> MemoryJob::finish(const StepResult& result)
     // Any answer to a read shows that the radio is there, so the silences before it were blank
     // channels.
     const bool isRead = done.step.kind == StepKind::ReadFrequency || done.step.kind == StepKind::ReadMode;
-    if (isRead && result.outcome != StepOutcome::TimedOut)
+    if (isRead && result.outcome != Outcome::TimedOut)
         resolveSilences(events);
     handle(done, result, events);
     advance();

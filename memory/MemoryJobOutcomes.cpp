@@ -4,10 +4,11 @@
 #include "memory/MemoryJob.h"
 
 using StepKind = MemoryStep::Kind;
+using Outcome = ReceiverLink::Outcome;
 
 void MemoryJob::handle(const Planned& done, const StepResult& result, QList<Event>& events)
 {
-    const bool confirmed = result.outcome == StepOutcome::Confirmed;
+    const bool confirmed = result.outcome == Outcome::Confirmed;
     if (m_stage == Stage::Restoring) {
         handleRestore(done, result);
         return;
@@ -24,7 +25,7 @@ void MemoryJob::handle(const Planned& done, const StepResult& result, QList<Even
     case Purpose::NoteFrequency:
         if (confirmed && result.hertz > 0)
             m_vfoHertz = result.hertz;
-        else if (result.outcome == StepOutcome::TimedOut && done.attempt == 1)
+        else if (result.outcome == Outcome::TimedOut && done.attempt == 1)
             retry(done);
         else
             stop(QStringLiteral("the radio did not report its frequency"));
@@ -33,7 +34,7 @@ void MemoryJob::handle(const Planned& done, const StepResult& result, QList<Even
         if (confirmed && result.mode && m_vfoHertz) {
             m_vfoMode = result.mode;
             m_found = ChannelContents{*m_vfoHertz, *result.mode};
-        } else if (result.outcome == StepOutcome::TimedOut && done.attempt == 1) {
+        } else if (result.outcome == Outcome::TimedOut && done.attempt == 1) {
             retry(done);
         } else {
             stop(QStringLiteral("the radio did not report its mode"));
@@ -53,7 +54,7 @@ void MemoryJob::handle(const Planned& done, const StepResult& result, QList<Even
             break;
         }
         m_vfoHertz.reset();
-        if (result.outcome == StepOutcome::TimedOut)
+        if (result.outcome == Outcome::TimedOut)
             stop(QStringLiteral("the radio did not confirm the frequency for channel %1").arg(m_current->channel));
         else
             channelFailed(QStringLiteral("the frequency was refused"));
@@ -64,7 +65,7 @@ void MemoryJob::handle(const Planned& done, const StepResult& result, QList<Even
             break;
         }
         m_vfoMode.reset();
-        if (result.outcome == StepOutcome::TimedOut)
+        if (result.outcome == Outcome::TimedOut)
             stop(QStringLiteral("the radio did not confirm the mode for channel %1").arg(m_current->channel));
         else
             channelFailed(QStringLiteral("the mode was refused"));
@@ -74,7 +75,7 @@ void MemoryJob::handle(const Planned& done, const StepResult& result, QList<Even
         if (confirmed) {
             m_currentWritten = true;
             events.append({Event::Kind::Written, m_current->channel, {}});
-        } else if (result.outcome == StepOutcome::TimedOut) {
+        } else if (result.outcome == Outcome::TimedOut) {
             stop(QStringLiteral("the radio did not answer the write of channel %1").arg(m_current->channel));
         } else {
             channelFailed(done.purpose == Purpose::Write ? QStringLiteral("the radio refused the write")
@@ -92,7 +93,7 @@ void MemoryJob::handle(const Planned& done, const StepResult& result, QList<Even
 
 void MemoryJob::handleRead(const Planned& done, const StepResult& result, QList<Event>& events)
 {
-    if (result.outcome == StepOutcome::TimedOut) {
+    if (result.outcome == Outcome::TimedOut) {
         if (done.attempt == 1) {
             retry(done);
         } else if (done.purpose == Purpose::ReadFrequency) {
@@ -103,7 +104,7 @@ void MemoryJob::handleRead(const Planned& done, const StepResult& result, QList<
         }
         return;
     }
-    const bool confirmed = result.outcome == StepOutcome::Confirmed;
+    const bool confirmed = result.outcome == Outcome::Confirmed;
     if (done.purpose == Purpose::ReadFrequency) {
         // A refusal (FA) and a reply without digits both mean a blank channel.
         if (!confirmed || result.hertz == 0) {
@@ -122,7 +123,7 @@ void MemoryJob::handleRead(const Planned& done, const StepResult& result, QList<
 
 void MemoryJob::handleRestore(const Planned& done, const StepResult& result)
 {
-    const bool confirmed = result.outcome == StepOutcome::Confirmed;
+    const bool confirmed = result.outcome == Outcome::Confirmed;
     switch (done.purpose) {
     case Purpose::EnterVfo:
         if (confirmed) {
@@ -156,7 +157,7 @@ void MemoryJob::handleRestore(const Planned& done, const StepResult& result)
     }
     if (confirmed || done.purpose == Purpose::Refresh)
         return;
-    if (result.outcome == StepOutcome::TimedOut && done.attempt == 1) {
+    if (result.outcome == Outcome::TimedOut && done.attempt == 1) {
         retry(done);
         return;
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "link/ReceiverLink.h"
 #include "types/ORVATypes.h"
 
 #include <QtGlobal>
@@ -30,18 +31,10 @@ struct MemoryStep
     friend bool operator==(const MemoryStep&, const MemoryStep&) = default;
 };
 
-// How a request ended: the link's outcomes. Refused means the radio answered FA, or the request
-// was not sent although the port is open; a request the closed port did not carry is Lost.
-enum class StepOutcome {
-    Confirmed,
-    Refused,
-    TimedOut,
-    Lost
-};
-
+// How a request ended, and what a confirmed read reported.
 struct StepResult
 {
-    StepOutcome outcome = StepOutcome::Confirmed;
+    ReceiverLink::Outcome outcome = ReceiverLink::Outcome::Confirmed;
     // For a confirmed ReadFrequency: the frequency reported, 0 for a reply without digits.
     qint64 hertz = 0;
     // For a confirmed ReadMode: the mode reported.

@@ -7,10 +7,11 @@
 #include <QStringList>
 
 using Kind = MemoryStep::Kind;
+using Outcome = ReceiverLink::Outcome;
 
 namespace {
 
-StepResult ended(StepOutcome outcome)
+StepResult ended(Outcome outcome)
 {
     StepResult result;
     result.outcome = outcome;
@@ -38,7 +39,7 @@ StepResult StepRadio::answer(const MemoryStep& step)
     const int number = requests++;
     transcript.append(step);
     if (lostFrom >= 0 && number >= lostFrom)
-        return ended(StepOutcome::Lost);
+        return ended(Outcome::Lost);
     const bool silent = silentFrom >= 0 && number >= silentFrom;
     switch (step.kind) {
     case Kind::SelectVfoMode:
@@ -47,28 +48,28 @@ StepResult StepRadio::answer(const MemoryStep& step)
         return {};
     case Kind::SelectMemoryMode:
         if (refuseMemoryMode)
-            return ended(StepOutcome::Refused);
+            return ended(Outcome::Refused);
         if (!silent)
             memoryMode = true;
         return {};
     case Kind::SelectChannel:
         if (refused.contains(step.channel))
-            return ended(StepOutcome::Refused);
+            return ended(Outcome::Refused);
         if (!silent)
             selected = step.channel;
         return {};
     case Kind::ReadFrequency:
     case Kind::ReadMode:
-        return silent ? ended(StepOutcome::TimedOut) : read(step.kind == Kind::ReadFrequency);
+        return silent ? ended(Outcome::TimedOut) : read(step.kind == Kind::ReadFrequency);
     case Kind::Tune:
         // The link confirms a tune by a report of the frequency: none comes in memory mode.
         if (silent || memoryMode)
-            return ended(StepOutcome::TimedOut);
+            return ended(Outcome::TimedOut);
         vfoHertz = qint64(step.units) * 100;
         return {};
     case Kind::SetMode:
         if (silent)
-            return ended(StepOutcome::TimedOut);
+            return ended(Outcome::TimedOut);
         vfoMode = step.mode;
         return {};
     case Kind::WriteChannel:
@@ -80,7 +81,7 @@ StepResult StepRadio::answer(const MemoryStep& step)
             channel(selected).reset();
         return {};
     }
-    return ended(StepOutcome::Refused);
+    return ended(Outcome::Refused);
 }
 
 StepResult StepRadio::read(bool frequency)
@@ -88,19 +89,19 @@ StepResult StepRadio::read(bool frequency)
     if (!memoryMode)
         return frequency ? frequencyReply(vfoHertz) : modeReply(vfoMode);
     if (muted.remove(selected))
-        return ended(StepOutcome::TimedOut);
+        return ended(Outcome::TimedOut);
     if (const ChannelSlot& shown = channel(selected))
         return frequency ? frequencyReply(shown->hertz) : modeReply(shown->mode);
     switch (blank) {
     case Blank::Silent:
-        return ended(StepOutcome::TimedOut);
+        return ended(Outcome::TimedOut);
     case Blank::NotGood:
-        return ended(StepOutcome::Refused);
+        return ended(Outcome::Refused);
     case Blank::Empty:
         // A mode reply without data decodes to no mode, so the link waits on in vain.
-        return frequency ? frequencyReply(0) : ended(StepOutcome::TimedOut);
+        return frequency ? frequencyReply(0) : ended(Outcome::TimedOut);
     }
-    return ended(StepOutcome::TimedOut);
+    return ended(Outcome::TimedOut);
 }
 
 MemoryReport runJob(MemoryJob& job, StepRadio& radio, MemoryTable* table, int cancelAt)
