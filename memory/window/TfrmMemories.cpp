@@ -33,8 +33,9 @@ TfrmMemories::TfrmMemories(ReceiverLink* link, QWidget* parent)
             lblMemoryReport->setText(error.message());
         }
     });
-    connect(&m_table, &MemoryTable::entryRefused, this,
-            [this](int number, const QString& reason) { lblMemoryReport->setText(tr("Channel %1: %2").arg(number).arg(reason)); });
+    connect(&m_table, &MemoryTable::entryRefused, this, [this](int number, const QString& reason) {
+        lblMemoryReport->setText(tr("Channel %1: %2").arg(number).arg(reason));
+    });
     connect(btnReadMemories, &QPushButton::clicked, this, &TfrmMemories::btnReadMemoriesClick);
     connect(btnWriteMemories, &QPushButton::clicked, this, &TfrmMemories::btnWriteMemoriesClick);
     connect(btnConfirmWrite, &QPushButton::clicked, this, &TfrmMemories::btnConfirmWriteClick);
@@ -137,7 +138,7 @@ void TfrmMemories::updateButtons()
         button->setEnabled(ready);
     btnClearMemory->setEnabled(idle);
     btnCancelMemories->setEnabled(!idle);
-    tvMemories->setEditTriggers(idle ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                                           QAbstractItemView::AnyKeyPressed
+    tvMemories->setEditTriggers(idle ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                        | QAbstractItemView::AnyKeyPressed
                                      : QAbstractItemView::NoEditTriggers);
 }

@@ -55,9 +55,7 @@ void TestMemoriesWindow::readEditWriteAndGoToChannel()
     QVERIFY(memories);
     QVERIFY(memories->isVisible());
     QVERIFY(memories->isWindow());
-    const auto button = [memories](const char* name) {
-        return memories->findChild<QPushButton*>(QLatin1String(name));
-    };
+    const auto button = [memories](const char* name) { return memories->findChild<QPushButton*>(QLatin1String(name)); };
     auto* report = memories->findChild<QLabel*>(QStringLiteral("lblMemoryReport"));
     auto* view = memories->findChild<QTableView*>(QStringLiteral("tvMemories"));
     QVERIFY(report && view);

@@ -61,8 +61,8 @@ struct MemoryBench
             }
         }
         // The virtual receiver's one-shot hang-up drops the line as a pulled adapter would.
-        QObject::connect(&line.radio, &VirtualR7000::hangUpRequested, &line, [this] { line.unplug(); },
-                         Qt::QueuedConnection);
+        QObject::connect(
+            &line.radio, &VirtualR7000::hangUpRequested, &line, [this] { line.unplug(); }, Qt::QueuedConnection);
         LineSettings settings;
         settings.portNumber = line.comNumber();
         link.open(settings);
@@ -92,8 +92,8 @@ struct MemoryBench
 
     bool radioAsFound() const
     {
-        return !line.radio.memory().memoryMode() && line.radio.frequency() == VfoHertz &&
-               line.radio.mode() == virtualr7000::Mode::FMN;
+        return !line.radio.memory().memoryMode() && line.radio.frequency() == VfoHertz
+            && line.radio.mode() == virtualr7000::Mode::FMN;
     }
 
     // Channels 11 to 20 edited, each with a frequency and mode of its own.
@@ -197,8 +197,8 @@ void tst_MemoryConversation::readBackThatDiffers()
     MemoryBench bench;
     // Channel 14 is changed at the front panel just after the radio took its write.
     QObject::connect(&bench.line.radio, &VirtualR7000::frameHeard, &bench.line, [&bench](const QByteArray& frame) {
-        if (frame.size() == 6 && quint8(frame.at(4)) == virtualr7000::command::MemoryWrite &&
-            bench.line.radio.memory().selected() == 14)
+        if (frame.size() == 6 && quint8(frame.at(4)) == virtualr7000::command::MemoryWrite
+            && bench.line.radio.memory().selected() == 14)
             QTimer::singleShot(0, &bench.line, [&bench] {
                 bench.line.radio.memory().store(14, {433'920'000, virtualr7000::Mode::SSB});
             });
