@@ -3,6 +3,7 @@
 
 #include "link/BandPlan.h"
 #include "link/ReceiverLink.h"
+#include "memory/window/TfrmMemories.h"
 #include "monitor/TfrmMonitor.h"
 #include "platform/application/FontSubstitutes.h"
 #include "platform/application/Guard.h"
@@ -146,6 +147,7 @@ void TfrmReceiver::connectHandlers()
     connect(btnLarge, &QAbstractButton::clicked, this, guardedSlot(this, &TfrmReceiver::btnlargeClick));
     connect(mnuAbout, &QAction::triggered, this, guardedSlot(this, &TfrmReceiver::mnuAboutClick));
     connect(mnuMonitor, &QAction::triggered, this, guardedSlot(this, &TfrmReceiver::mnuMonitorClick));
+    AddMemoriesMenu();
     connect(mnuShareRadio, &QAction::triggered, this, guardedSlot(this, &TfrmReceiver::mnuShareRadioClick));
 
     // The operator's choice only: a selection made by the program is no change event.
@@ -196,8 +198,11 @@ void TfrmReceiver::changeEvent(QEvent* event)
 void TfrmReceiver::closeEvent(QCloseEvent* event)
 {
     runGuarded([this] { FormClose(); });
-    // The monitor is a window of its own: left open it would keep the program running.
+    // The monitor and the memories are windows of their own: left open they would keep the
+    // program running.
     if (m_monitor)
         m_monitor->close();
+    if (m_memories)
+        m_memories->close();
     event->accept();
 }

@@ -18,6 +18,7 @@ class Registry;
 class RigctlServer;
 class StatusLightController;
 class TfrmMonitor;
+class TfrmMemories;
 class QTimer;
 namespace ReceiverSettings {
 struct Stored;
@@ -154,6 +155,9 @@ private:
 
     // CI-V traffic monitor.
     void mnuMonitorClick();
+    // The memory channels window (MemoryChannels.cpp).
+    void AddMemoriesMenu();
+    void mnuMemoriesClick();
     // Sharing the radio on the network.
     void mnuShareRadioClick();
     void LoadSharing();
@@ -196,6 +200,7 @@ private:
     QTimer* tmrRefresh = nullptr;
     // Made at its first opening and kept, with its rows, while this window lives.
     TfrmMonitor* m_monitor = nullptr;
+    TfrmMemories* m_memories = nullptr;
     RigctlServer* m_sharing = nullptr;
     LinkRadio* m_sharedRadio = nullptr;
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/virtual-r7000/FrontPanel.h"
 
+#include "tools/virtual-r7000/MemoryPanel.h"
 #include "tools/virtual-r7000/VirtualR7000.h"
 
 #include <QStringList>
@@ -36,7 +37,8 @@ QString FrontPanel::helpText()
                           "silent on|off      stop or resume the broadcasts\n"
                           "noise N            put N random bytes on the line\n"
                           "help               this list\n"
-                          "quit               switch the receiver off");
+                          "quit               switch the receiver off\n")
+        + memoryHelpText();
 }
 
 QString FrontPanel::execute(const QString& line)
@@ -53,6 +55,11 @@ QString FrontPanel::execute(const QString& line)
     if (command == QLatin1String("help") && words.size() == 1) {
         emit said(helpText());
         return {};
+    }
+    if (const MemoryPanelAnswer memory = executeMemoryCommand(m_radio, words); memory.handled) {
+        if (!memory.said.isEmpty())
+            emit said(memory.said);
+        return memory.problem;
     }
     if (words.size() != 2)
         return QStringLiteral("unknown command: %1").arg(line.trimmed());

@@ -10,6 +10,7 @@ namespace virtualr7000 {
 
 // The operator's side of the virtual receiver: one text command a line.
 //   tune HZ | mode AM|FMW|FMN|SSB | ghz on|off | silent on|off | noise N | help | quit
+// and the memory commands of MemoryPanel.h.
 class FrontPanel : public QObject
 {
     Q_OBJECT
