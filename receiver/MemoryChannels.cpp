@@ -6,7 +6,7 @@
 
 void TfrmReceiver::AddMemoriesMenu()
 {
-    auto* action = new QAction(tr("&Memory Channels…"), this);
+    auto* action = new QAction(tr("Memor&y Channels…"), this);
     action->setObjectName(QStringLiteral("mnuMemories"));
     action->setStatusTip(tr("Read, edit and write the radio's 99 memory channels"));
     mnuTools->addAction(action);

@@ -59,7 +59,7 @@ void tst_ChannelFrequency::refused_data()
                               << "negative";
     QTest::newRow("below 25 MHz") << "24.9999"
                                   << "Outside";
-    QTest::newRow("the top of the band") << "999.9999"
+    QTest::newRow("just above the band") << "1000"
                                          << "Outside";
     QTest::newRow("between the bands") << "1010"
                                        << "Outside";
