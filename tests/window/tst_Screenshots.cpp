@@ -17,6 +17,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
@@ -152,6 +153,20 @@ void TestScreenshots::window()
     QTRY_VERIFY(monitor->model()->rowCount() > 10);
     save(*monitor, QStringLiteral("vexar-monitor"));
     monitor->close();
+
+    // The memory window after reading the radio's channels, two of them filled at its panel.
+    line.radio.memory().store(1, {145'500'000, virtualr7000::Mode::FMN});
+    line.radio.memory().store(2, {433'920'000, virtualr7000::Mode::AM});
+    probe.control<QAction>("mnuMemories")->trigger();
+    auto* memories = window.findChild<QWidget*>(QStringLiteral("frmMemories"));
+    QVERIFY(memories);
+    memories->resize(620, 480);
+    memories->move(20, 20);
+    memories->findChild<QAbstractButton*>(QStringLiteral("btnReadMemories"))->click();
+    auto* report = memories->findChild<QLabel*>(QStringLiteral("lblMemoryReport"));
+    QTRY_VERIFY_WITH_TIMEOUT(report && !report->text().isEmpty(), 120000);
+    save(*memories, QStringLiteral("vexar-memories"));
+    memories->close();
 
     probe.control<QAbstractButton>("btnSmall")->click();
     QApplication::processEvents();
