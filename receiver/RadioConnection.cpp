@@ -113,7 +113,7 @@ void TfrmReceiver::FinishOpening()
     }
 
     sbReceiverPanel1->setText(QStringLiteral("Found Radio"));
-    sbReceiverPanel3->setText(QStringLiteral("Radio Ready"));
+    ShowConnectionStatus(QStringLiteral("Radio Ready"));
     gbPort->setEnabled(false);
     gbFreq->setEnabled(true);
     ledOpen->setLitColor(QColor(0, 255, 0));
@@ -129,13 +129,11 @@ void TfrmReceiver::FinishOpening()
 
 void TfrmReceiver::CloseRadio()
 {
-    // The connection's own words would now be false.
+    // The connection's own words would now be false; other messages stay.
     sbReceiverPanel1->setText(QStringLiteral("Off"));
-    static const QStringList connectionTexts{QStringLiteral("Radio Ready"), QStringLiteral("Searching For about 1/2 second."),
-                                             QStringLiteral("The radio does not answer"),
-                                             QStringLiteral("The radio answers again")};
-    if (connectionTexts.contains(sbReceiverPanel3->text()))
+    if (!m_connectionStatus.isEmpty() && sbReceiverPanel3->text() == m_connectionStatus)
         sbReceiverPanel3->clear();
+    m_connectionStatus.clear();
     swOpen->setChecked(false);
     // On a closed port every tuning control could only raise errors.
     gbFreq->setEnabled(false);
@@ -212,8 +210,14 @@ void TfrmReceiver::ShowAnswering(bool answering)
 {
     if (FOpen)
         sbReceiverPanel1->setText(answering ? QStringLiteral("Found Radio") : QStringLiteral("No Answer"));
-    sbReceiverPanel3->setText(answering ? QStringLiteral("The radio answers again")
-                                        : QStringLiteral("The radio does not answer"));
+    ShowConnectionStatus(answering ? QStringLiteral("The radio answers again")
+                                   : QStringLiteral("The radio does not answer"));
+}
+
+void TfrmReceiver::ShowConnectionStatus(const QString& text)
+{
+    m_connectionStatus = text;
+    sbReceiverPanel3->setText(text);
 }
 
 void TfrmReceiver::pdGetFreqStringPacket() { }

@@ -103,6 +103,8 @@ private:
     // A mode the radio answered when asked: shown, not sent back.
     void ShowReportedMode(TReceiverMode mode);
     void ShowAnswering(bool answering);
+    // Panel 3's word on the connection, which closing takes back.
+    void ShowConnectionStatus(const QString& text);
     void pdGetFreqStringPacket();
     void pdGetModeStringPacket();
     void pdGetModeTXTimeout();
@@ -192,6 +194,7 @@ private:
     std::unique_ptr<Registry> ORVANetReg;
     bool Bigerizer = false;
     QString m_typedFrequencyRefusal; // shown in the status bar while it stands
+    QString m_connectionStatus; // the same for the connection's state
 
     // Components without a place on screen. The link holds the port, its matchers and the
     // reply timer.

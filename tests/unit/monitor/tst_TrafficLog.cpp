@@ -29,6 +29,12 @@ QStringList linesWithoutTime(const QString& path)
     return lines;
 }
 
+// The row that marks the port's opening, as the log writes it today.
+QString openingLine(const VirtualRadio& line)
+{
+    return QStringLiteral("\t\t%1 opened, %2").arg(line.portName(), QDate::currentDate().toString(Qt::ISODate));
+}
+
 } // namespace
 
 class TestTrafficLog : public QObject
@@ -63,7 +69,7 @@ void TestTrafficLog::linesAreOnDiskAsTheyHappen()
     link.open(settings);
 
     link.readFrequency();
-    const QString opening = QStringLiteral("\t\t%1 opened, %2").arg(line.portName(), QDate::currentDate().toString(Qt::ISODate));
+    const QString opening = openingLine(line);
     const QStringList exchange{
         opening,
         "sent\tFE FE 08 01 03 FD\tread-frequency request",
@@ -112,7 +118,7 @@ void TestTrafficLog::appendsToWhatIsThere()
     settings.portNumber = line.comNumber();
     link.open(settings);
     link.readMode();
-    const QString opening = QStringLiteral("\t\t%1 opened, %2").arg(line.portName(), QDate::currentDate().toString(Qt::ISODate));
+    const QString opening = openingLine(line);
     QTRY_COMPARE_WITH_TIMEOUT(
         linesWithoutTime(path).mid(0, 4),
         (QStringList{"sent\tFE FE 08 01 03 FD\tread-frequency request", opening,
@@ -137,7 +143,7 @@ void TestTrafficLog::oneEchoForEachFrameSent()
 
     link.readFrequency();
     const QStringList request{
-        QStringLiteral("\t\t%1 opened, %2").arg(line.portName(), QDate::currentDate().toString(Qt::ISODate)),
+        openingLine(line),
         "sent\tFE FE 08 01 03 FD\tread-frequency request",
         "received\tFE FE 08 01 03 FD\techo of our read-frequency request",
     };
