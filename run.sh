@@ -22,14 +22,26 @@ ensure_packages
 
 build() {
     configure_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXAR_BUILD_TESTS=OFF
-    cmake --build build --target vexar virtual-r7000
+    cmake --build build --target vexar virtual-r7000 vexar_manual
 }
+# Ninja's "[n/N]" lines, shown in a terminal as one line that counts up; the rest is in the log.
+show_progress() {
+    local line shown=0
+    while IFS= read -r line; do
+        if [ -t 1 ] && [[ $line =~ ^\[([0-9]+)/([0-9]+)\] ]]; then
+            printf '\rBuilding: step %s of %s' "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}"
+            shown=1
+        fi
+    done
+    if [ "$shown" = 1 ]; then printf '\r\033[K'; fi
+}
+
 mkdir -p build
 if [ "${VERBOSE:-0}" != 0 ]; then
     build
 else
     echo "Building Vexar (log: build/build.log; VERBOSE=1 shows it here)..."
-    if ! build >build/build.log 2>&1; then
+    if ! build 2>&1 | tee build/build.log | show_progress; then
         tail -n 30 build/build.log >&2
         echo "The build failed; the whole log is build/build.log." >&2
         exit 1

@@ -30,8 +30,8 @@ public:
     QString civLogPath() const { return m_civLogPath; }
     // --listening-log FILE: where the listening log's rows are appended; empty when not asked for.
     QString listeningLogPath() const { return m_listeningLogPath; }
-    // Sharing the radio (--rigctld) and running without a window (--headless and its line
-    // settings).
+    // Sharing the radio (--rigctld) and running without a window (--headless, its line settings
+    // and the GHz band).
     const ServerOptions& serverOptions() const { return m_server; }
 
 private:

@@ -12,6 +12,7 @@ const QString Rigctld = QStringLiteral("rigctld");
 const QString Port = QStringLiteral("port");
 const QString Baud = QStringLiteral("baud");
 const QString Address = QStringLiteral("address");
+const QString GhzBand = QStringLiteral("ghz-band");
 
 [[noreturn]] void refuse(const QString& option, const QString& value)
 {
@@ -53,6 +54,10 @@ void addServerOptions(QCommandLineParser& parser)
         {Baud, QStringLiteral("Headless: the line's baud rate instead of the stored one."), QStringLiteral("N")});
     parser.addOption({Address, QStringLiteral("Headless: the radio's CI-V address (decimal, or hex as 0x08)."),
                       QStringLiteral("N")});
+    parser.addOption({GhzBand,
+                      QStringLiteral("Headless: how the radio's GHz band switch is set (on: 1025 to 2000 MHz), instead "
+                                     "of the stored setting."),
+                      QStringLiteral("on|off")});
 }
 
 ServerOptions readServerOptions(const QCommandLineParser& parser)
@@ -85,6 +90,12 @@ ServerOptions readServerOptions(const QCommandLineParser& parser)
         if (!ok || address > 0xDF)
             refuse(Address, parser.value(Address));
         options.radioAddress = quint8(address);
+    }
+    if (parser.isSet(GhzBand)) {
+        const QString value = parser.value(GhzBand);
+        if (value != QLatin1String("on") && value != QLatin1String("off"))
+            refuse(GhzBand, value);
+        options.ghzBand = value == QLatin1String("on");
     }
     return options;
 }

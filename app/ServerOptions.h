@@ -23,6 +23,9 @@ struct ServerOptions
     std::optional<int> comNumber;
     std::optional<qint32> baud;
     std::optional<quint8> radioAddress;
+    // The position of the radio's GHz band switch (true: 1025-2000 MHz), instead of the stored
+    // one; it cannot be read over CI-V.
+    std::optional<bool> ghzBand;
 };
 
 // "4532" (on 127.0.0.1), "0.0.0.0:4532", "[::1]:4532" (port 0: any free one, which the program

@@ -83,7 +83,7 @@ int runHeadless(int argc, char* argv[], const ServerOptions& options, const Comm
         return 1;
     }
 
-    HeadlessRadio radio(line, stored.ghzBand,
+    HeadlessRadio radio(line, options.ghzBand.value_or(stored.ghzBand),
                         options.rigctld.value_or(ListenAddress{QHostAddress::LocalHost, RigctlServer::DefaultPort}));
     QObject::connect(&terminationSignals, &TerminationSignals::received, &application, [](int number) {
         logLine(QStringLiteral("signal %1: stopping").arg(number));

@@ -16,6 +16,6 @@ std::optional<QString> bandProblem(qint64 hertz)
 {
     if (BandPlan::target(hertz))
         return std::nullopt;
-    return QStringLiteral("%1 Hz is outside the receiver's bands (25 to 999.9998 MHz, 1025 to 1999.9998 MHz)")
+    return QStringLiteral("%1 Hz is outside the receiver's bands (25 to 999.9999 MHz, 1025 to 1999.9999 MHz)")
         .arg(hertz);
 }

@@ -192,6 +192,24 @@ def rigctl_line_seeds():
     write("rigctl_line", "extended_forms", b"+f\n;\\get_mode\n|\\set_freq 145500000.000000\n+T 1\n")
     write("rigctl_line", "garbage_then_good", b"xyz\n\x01\xff\x7f\nM\nF\n\r\nf\n")
     write("rigctl_line", "before_set_mode", b"\\get_lock_mode\nM USB -1\nS 0 VFOA\nV VFOA\nq\n")
+    # What real clients send (as in tests/unit/server/tst_RigctlTranscripts.cpp).
+    open_ = b"\\chk_vfo\n\\dump_state\nV VFOA\n"
+    write("rigctl_line", "rigctl", open_ + b"\\get_powerstat\nf\nm\nq\n")
+    write("rigctl_line", "python_hamlib",
+          open_ + b"f\nm\nF 145500000.000000\nf\n\\get_lock_mode\nM AM 0\nm\nq\n")
+    write("rigctl_line", "grig", open_ + b"f\nm\nf\nf\ns\nm\nf\nq\n")
+    write("rigctl_line", "gpredict", b"F  145800000\nf\nAOS\nF  145801200\nf\n\x8b\nq\n")
+    write("rigctl_line", "cqrlog_2_5_2", b"fmv\nF 145500000\nM FM 15000\nV VFOA\nJ 0\nfmv\n")
+    write("rigctl_line", "cqrlog_vfo_check",
+          b"\\chk_vfo\n+f +m +v\n+F 145500000\n+M USB 2700\n+J 0\n+f +m \n")
+    write("rigctl_line", "cqrlog_current",
+          b"+\\chk_vfo\n+\\dump_caps\n+\\get_func ?\n+\\set_func ?\n+\\get_level ?\n"
+          b"+\\set_level ?\n+f +m +v\n+\\get_ptt\n")
+    # The line grammar: commands sharing a line, the prefixes, comments, what is unknown.
+    write("rigctl_line", "lines",
+          b"f m\r\n+f m\n;f;m\n,f\n++f\n+\nf\n+\\chk_vfo f\nF 145500000 f\n\\get_freq \\get_mode\n"
+          b"# a comment\nf #m\nM ? f\nV ?\n\\get_vfo_list\n\\get_modes\n(f\nV XYZ f\n"
+          b"L AF 0.5 f\nF 145500000,5\nb CQ CQ\nf q m\n")
 
 
 if __name__ == "__main__":

@@ -191,6 +191,8 @@ private:
     void heard();
 
     // The queue (ReceiverLinkQueue.cpp).
+    static void refuse(const Done& done);
+    void enqueueFrames(Request request, const std::function<QList<QByteArray>()>& frames, Done done);
     void enqueue(Request request, Done done);
     void command(CivFrame::Command command, const QByteArray& data, Done done);
     void startNext();

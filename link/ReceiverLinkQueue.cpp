@@ -27,16 +27,12 @@ constexpr int AskAgainMs = 2000;
 
 void ReceiverLink::tune(qint32 units, Done done)
 {
-    Request request{Request::Kind::Tune, {}, units, rmAM, {}};
-    try {
-        request.frames = {CivFrame::setFrequency(units), CivFrame::readFrequency(m_radioAddress),
-                          CivFrame::readFrequency(m_radioAddress)};
-    } catch (const ConversionError&) {
-        if (done)
-            done(Outcome::Refused);
-        return;
-    }
-    enqueue(std::move(request), std::move(done));
+    enqueueFrames({Request::Kind::Tune, {}, units, rmAM, {}},
+                  [&] {
+                      return QList<QByteArray>{CivFrame::setFrequency(units), CivFrame::readFrequency(m_radioAddress),
+                                               CivFrame::readFrequency(m_radioAddress)};
+                  },
+                  std::move(done));
 }
 
 void ReceiverLink::tuneBy(qint64 hertz, Done done)
@@ -44,8 +40,7 @@ void ReceiverLink::tuneBy(qint64 hertz, Done done)
     // A step never changes the band: the GHz switch is the radio's own.
     const auto target = BandPlan::target(BandPlan::fullFrequency(plannedFrequency() + hertz, m_ghzBand));
     if (!target || target->ghzBand != m_ghzBand) {
-        if (done)
-            done(Outcome::Refused);
+        refuse(done);
         return;
     }
     tune(target->units, std::move(done));
@@ -53,23 +48,15 @@ void ReceiverLink::tuneBy(qint64 hertz, Done done)
 
 void ReceiverLink::setFrequency(qint32 units, Done done)
 {
-    Request request{Request::Kind::Command, {}, units, rmAM, {}};
-    try {
-        request.frames = {CivFrame::setFrequency(units)};
-    } catch (const ConversionError&) {
-        if (done)
-            done(Outcome::Refused);
-        return;
-    }
-    enqueue(std::move(request), std::move(done));
+    enqueueFrames({Request::Kind::Command, {}, units, rmAM, {}},
+                  [&] { return QList<QByteArray>{CivFrame::setFrequency(units)}; }, std::move(done));
 }
 
 void ReceiverLink::setMode(TReceiverMode mode, Done done)
 {
     const auto setting = CivFrame::modeSetting(mode);
     if (!setting) {
-        if (done)
-            done(Outcome::Refused);
+        refuse(done);
         return;
     }
     enqueue({Request::Kind::SetMode, {CivFrame::setMode(m_radioAddress, *setting)}, std::nullopt, setting->mode, {}},
@@ -100,15 +87,9 @@ void ReceiverLink::selectMemoryMode(Done done)
 
 void ReceiverLink::selectChannel(int channel, Done done)
 {
-    Request request{Request::Kind::Command, {}, std::nullopt, rmAM, {}};
-    try {
-        request.frames = {CivFrame::selectChannel(m_radioAddress, channel)};
-    } catch (const ConversionError&) {
-        if (done)
-            done(Outcome::Refused);
-        return;
-    }
-    enqueue(std::move(request), std::move(done));
+    enqueueFrames({Request::Kind::Command, {}, std::nullopt, rmAM, {}},
+                  [&] { return QList<QByteArray>{CivFrame::selectChannel(m_radioAddress, channel)}; },
+                  std::move(done));
 }
 
 void ReceiverLink::writeChannel(Done done)
@@ -139,6 +120,24 @@ qint64 ReceiverLink::plannedFrequency() const
             return qint64(*request->units) * 100;
     }
     return m_frequency;
+}
+
+void ReceiverLink::refuse(const Done& done)
+{
+    if (done)
+        done(Outcome::Refused);
+}
+
+void ReceiverLink::enqueueFrames(Request request, const std::function<QList<QByteArray>()>& frames, Done done)
+{
+    // A count or channel that no frame can carry is refused, never sent.
+    try {
+        request.frames = frames();
+    } catch (const ConversionError&) {
+        refuse(done);
+        return;
+    }
+    enqueue(std::move(request), std::move(done));
 }
 
 void ReceiverLink::enqueue(Request request, Done done)

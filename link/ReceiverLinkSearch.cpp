@@ -13,8 +13,7 @@
 void ReceiverLink::search(Done done)
 {
     if (m_searchRound > 0 || !isOpen()) {
-        if (done)
-            done(Outcome::Refused);
+        refuse(done);
         return;
     }
     m_searchDone = std::move(done);

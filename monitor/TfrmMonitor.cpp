@@ -29,7 +29,7 @@ TfrmMonitor::TfrmMonitor(ReceiverLink* link, QWidget* parent)
     tvTraffic->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     tvTraffic->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     const int digit = fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    tvTraffic->setColumnWidth(TrafficModel::TimeColumn, 9 * digit);
+    tvTraffic->setColumnWidth(TrafficModel::TimeColumn, 13 * digit);
     tvTraffic->setColumnWidth(TrafficModel::DirectionColumn, 10 * digit);
     tvTraffic->setColumnWidth(TrafficModel::BytesColumn, 36 * digit);
 

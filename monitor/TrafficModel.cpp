@@ -2,6 +2,7 @@
 #include "monitor/TrafficModel.h"
 
 #include <QColor>
+#include <QFont>
 
 TrafficModel::TrafficModel(QObject* parent, qsizetype capacity)
     : QAbstractTableModel(parent),
@@ -28,9 +29,9 @@ QVariant TrafficModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         switch (index.column()) {
         case TimeColumn:
-            return traffic.ms;
+            return timeText(traffic.clockMs);
         case DirectionColumn:
-            return directionText(traffic.direction);
+            return directionText(traffic);
         case BytesColumn:
             return hexText(traffic.bytes);
         case MeaningColumn:
@@ -40,6 +41,13 @@ QVariant TrafficModel::data(const QModelIndex& index, int role) const
     case Qt::TextAlignmentRole:
         if (index.column() == TimeColumn)
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        break;
+    case Qt::FontRole:
+        if (traffic.kind == TrafficRow::Kind::Opening) {
+            QFont bold;
+            bold.setBold(true);
+            return bold;
+        }
         break;
     case Qt::ForegroundRole:
         // Echoes are our own bytes coming back: shown, but quietly; bytes that form no frame stand out.
@@ -60,7 +68,7 @@ QVariant TrafficModel::headerData(int section, Qt::Orientation orientation, int 
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (section) {
     case TimeColumn:
-        return QStringLiteral("Time (ms)");
+        return QStringLiteral("Time");
     case DirectionColumn:
         return QStringLiteral("Direction");
     case BytesColumn:

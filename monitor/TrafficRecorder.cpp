@@ -4,6 +4,7 @@
 #include "link/ReceiverLink.h"
 #include "monitor/FrameDescriber.h"
 
+#include <QDateTime>
 #include <QTimer>
 
 #include <algorithm>
@@ -25,7 +26,7 @@ void TrafficRecorder::start()
     // Bytes that came while nobody watched may have ended mid-frame: begin afresh.
     restart();
     m_connections = {
-        connect(m_link, &ReceiverLink::opened, this, &TrafficRecorder::restart),
+        connect(m_link, &ReceiverLink::opened, this, &TrafficRecorder::markOpening),
         connect(m_link, &ReceiverLink::frameSent, this, &TrafficRecorder::takeSent),
         connect(m_link, &ReceiverLink::bytesReceived, this, &TrafficRecorder::takeReceived),
     };
@@ -49,6 +50,16 @@ void TrafficRecorder::restart()
     m_splitter.reset();
     m_awaitingEcho.clear();
     m_quiet->stop();
+    m_clockOffsetMs = QDateTime::currentMSecsSinceEpoch() - ReceiverLink::monotonicNs() / 1'000'000;
+}
+
+void TrafficRecorder::markOpening()
+{
+    restart();
+    const qint64 at = clockMs(m_link->openedAtNs());
+    const QString date = QDateTime::fromMSecsSinceEpoch(at).toString(QStringLiteral("yyyy-MM-dd"));
+    emit recorded({at, TrafficRow::Direction::Received, TrafficRow::Kind::Opening, {},
+                   QStringLiteral("%1 opened, %2").arg(m_link->portName(), date)});
 }
 
 void TrafficRecorder::takeSent(const QByteArray& frame, qint64 atNs)
@@ -57,7 +68,7 @@ void TrafficRecorder::takeSent(const QByteArray& frame, qint64 atNs)
         m_awaitingEcho.pop_front();
     m_awaitingEcho.push_back({frame, atNs});
     emit recorded(
-        {msSinceOpened(atNs), TrafficRow::Direction::Sent, TrafficRow::Kind::Frame, frame, describeFrame(frame)});
+        {clockMs(atNs), TrafficRow::Direction::Sent, TrafficRow::Kind::Frame, frame, describeFrame(frame)});
 }
 
 void TrafficRecorder::takeReceived(const QByteArray& bytes, qint64 atNs)
@@ -79,7 +90,7 @@ void TrafficRecorder::takePieces(const QList<FrameSplitter::Piece>& pieces)
     using Kind = FrameSplitter::Piece::Kind;
     for (const FrameSplitter::Piece& piece : pieces) {
         TrafficRow row{
-            msSinceOpened(piece.atNs), TrafficRow::Direction::Received, TrafficRow::Kind::Frame, piece.bytes, {}};
+            clockMs(piece.atNs), TrafficRow::Direction::Received, TrafficRow::Kind::Frame, piece.bytes, {}};
         switch (piece.kind) {
         case Kind::Frame:
             if (isEcho(piece.bytes, piece.atNs)) {
@@ -115,7 +126,7 @@ bool TrafficRecorder::isEcho(const QByteArray& frame, qint64 atNs)
     return true;
 }
 
-qint64 TrafficRecorder::msSinceOpened(qint64 atNs) const
+qint64 TrafficRecorder::clockMs(qint64 atNs) const
 {
-    return (atNs - m_link->openedAtNs()) / 1'000'000;
+    return m_clockOffsetMs + atNs / 1'000'000;
 }

@@ -14,8 +14,8 @@ class ReceiverLink;
 class QTimer;
 
 // Watches a link's traffic and turns it into rows: every frame sent, and the received bytes cut
-// into frames, noise runs and collisions, each named in words. It only listens to the link's
-// signals, so watching changes nothing on the line.
+// into frames, noise runs and collisions, each named in words, and a row where the port opened.
+// It only listens to the link's signals, so watching changes nothing on the line.
 class TrafficRecorder : public QObject
 {
     Q_OBJECT
@@ -37,12 +37,13 @@ signals:
 
 private:
     void restart();
+    void markOpening();
     void takeSent(const QByteArray& frame, qint64 atNs);
     void takeReceived(const QByteArray& bytes, qint64 atNs);
     void takeQuiet();
     void takePieces(const QList<FrameSplitter::Piece>& pieces);
     bool isEcho(const QByteArray& frame, qint64 atNs);
-    qint64 msSinceOpened(qint64 atNs) const;
+    qint64 clockMs(qint64 atNs) const;
 
     struct SentFrame
     {
@@ -51,6 +52,9 @@ private:
     };
 
     ReceiverLink* m_link;
+    // The wall clock less the link's monotonic clock, in milliseconds; taken afresh at each
+    // opening, so that a clock set meanwhile counts from then on.
+    qint64 m_clockOffsetMs = 0;
     FrameSplitter m_splitter;
     std::deque<SentFrame> m_awaitingEcho;
     QTimer* m_quiet;

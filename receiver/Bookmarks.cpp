@@ -60,10 +60,11 @@ void TfrmReceiver::createBookmarks()
 
     QAction* mnuBookmarks = dwBookmarks->toggleViewAction();
     mnuBookmarks->setObjectName(QStringLiteral("mnuBookmarks"));
-    auto* mnuAddBookmark = new QAction(QStringLiteral("Add bookmark"), this);
+    mnuBookmarks->setText(QStringLiteral("&Bookmarks"));
+    auto* mnuAddBookmark = new QAction(QStringLiteral("&Add bookmark"), this);
     mnuAddBookmark->setObjectName(QStringLiteral("mnuAddBookmark"));
     mnuAddBookmark->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
-    auto* mnuView = new QMenu(QStringLiteral("View"), mnu);
+    auto* mnuView = new QMenu(QStringLiteral("&View"), mnu);
     mnuView->setObjectName(QStringLiteral("mnuView"));
     mnuView->addAction(mnuBookmarks);
     mnuView->addAction(mnuAddBookmark);

@@ -6,14 +6,26 @@
 #include "about/TfrmAbout.h"
 #include "platform/application/HintTracker.h"
 #include "platform/application/Messages.h"
+#include "platform/widgets/TabOrder.h"
 
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
 
-constexpr int LargeViewExtra = 50; // caption, menu bar and borders beside the two panels
-constexpr int SmallViewExtra = 90;
-constexpr char SupportAddress[] = "vexar-support@example.org";
+// The manual, as the package installs it, or as the build makes it beside the program's folder.
+QString manualPath()
+{
+    const QString name = QStringLiteral("doc/vexar/manual.html");
+    const QString besideProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/../share/") + name;
+    if (QFileInfo::exists(besideProgram))
+        return QFileInfo(besideProgram).canonicalFilePath();
+    return QStandardPaths::locate(QStandardPaths::GenericDataLocation, name);
+}
 
 } // namespace
 
@@ -30,49 +42,22 @@ void TfrmReceiver::dockPanels(bool large)
     }
 }
 
-void TfrmReceiver::setOuterHeight(int outerHeight)
+void TfrmReceiver::fitToPanels()
 {
-    m_outerHeight = outerHeight;
-    m_fittedFrame = frameGeometry().height() - geometry().height();
-    setFixedHeight(outerHeight - m_fittedFrame);
-}
-
-void TfrmReceiver::fitOuterHeight()
-{
-    // A view set before the window was first shown counted its frame, then unknown, as none;
-    // once the window manager has framed the window the view is fitted again. Only a change of
-    // the frame refits, so a window manager that overrides the height cannot start a loop.
-    const int frame = frameGeometry().height() - geometry().height();
-    if (m_outerHeight <= 0 || frame == m_fittedFrame)
-        return;
-    m_fittedFrame = frame;
-    setFixedHeight(m_outerHeight - frame);
-}
-
-void TfrmReceiver::showEvent(QShowEvent* event)
-{
-    QMainWindow::showEvent(event);
-    fitOuterHeight();
-    ShowRememberedBookmarks();
-}
-
-void TfrmReceiver::moveEvent(QMoveEvent* event)
-{
-    QMainWindow::moveEvent(event);
-    fitOuterHeight();
-}
-
-void TfrmReceiver::resizeEvent(QResizeEvent* event)
-{
-    QMainWindow::resizeEvent(event);
-    fitOuterHeight();
+    // The menu bar and the panels shown, nothing between or below them; the window manager's frame
+    // comes on top, whatever its size.
+    int panels = pnlBottom->height();
+    if (!pnlTop->isHidden())
+        panels += pnlTop->height();
+    const int menuBar = mnu->heightForWidth(width());
+    setFixedHeight((menuBar > 0 ? menuBar : mnu->sizeHint().height()) + panels);
 }
 
 void TfrmReceiver::btnlargeClick()
 {
     pnlTop->show();
     dockPanels(true);
-    setOuterHeight(pnlTop->height() + pnlBottom->height() + LargeViewExtra);
+    fitToPanels();
     Bigerizer = true;
 }
 
@@ -80,9 +65,18 @@ void TfrmReceiver::btnSmallClick()
 {
     pnlTop->hide();
     dockPanels(false);
-    // The hidden top panel keeps its height; the small view is measured from it.
-    setOuterHeight(pnlTop->height() + SmallViewExtra);
+    fitToPanels();
     Bigerizer = false;
+}
+
+void TfrmReceiver::setUpKeyboard()
+{
+    connect(actMenuBarKey, &QAction::triggered, this, [this] { mnu->setActiveAction(mnu->actions().constFirst()); });
+    // Tab follows the window's layout: the port group's lists, then its groups left to right, then
+    // the receiver group left to right, the frequency's arrows after its display.
+    chainTabStops({comboPort, comboRate, comboRadioAddr, rgParity, rgDataBits, rgStopBits, swOpen, cbSim, btnSmall,
+                   btnLarge, rgMode, ledOpFreq, edFrequency, fregGhzud, frequd100Meg, frequd10Meg, frequd1Meg,
+                   frequp100K, frequd10K, freqUD1K, frequd100, knobFreq});
 }
 
 void TfrmReceiver::FormActivate()
@@ -107,7 +101,11 @@ void TfrmReceiver::mnuHintsClick()
 
 void TfrmReceiver::Help1Click()
 {
-    Messages::ShowMessage(QStringLiteral("Help available from ") + QLatin1String(SupportAddress));
+    const QString manual = manualPath();
+    if (!manual.isEmpty() && QDesktopServices::openUrl(QUrl::fromLocalFile(manual)))
+        return;
+    Messages::ShowMessage(QStringLiteral("Help available from ")
+                          + (manual.isEmpty() ? QStringLiteral("the manual page: man vexar") : manual));
 }
 
 void TfrmReceiver::mnuAboutClick()

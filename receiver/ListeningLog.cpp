@@ -18,7 +18,7 @@ void TfrmReceiver::createListeningLog()
     m_rests->watch(link);
     connect(m_rests, &RestRecorder::rested, m_listening, &ListeningHistory::append);
 
-    auto* mnuListeningLog = new QAction(QStringLiteral("Listening Log"), this);
+    auto* mnuListeningLog = new QAction(QStringLiteral("&Listening Log"), this);
     mnuListeningLog->setObjectName(QStringLiteral("mnuListeningLog"));
     mnuTools->addAction(mnuListeningLog);
     connect(mnuListeningLog, &QAction::triggered, this, guardedSlot(this, &TfrmReceiver::mnuListeningLogClick));

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The port group's lists: the rate and address lists keep to their items (a typed value the
-// radio's line cannot use is put back, and the status bar says what may be chosen), and an empty
-// port list is explained rather than reported as a bad port number.
+// The port group's lists keep to their items: typed text is checked when it is confirmed (Enter
+// or leaving the list), a value the radio's line cannot use is put back and the status bar says
+// what may be chosen. An empty port list is explained rather than reported as a bad port number.
 
 #include "receiver/TfrmReceiver.h"
 
@@ -18,6 +18,20 @@ void keepListed(QComboBox* list, const QString& name, QLabel* statusPanel)
 }
 
 } // namespace
+
+void TfrmReceiver::comboPortExit()
+{
+    if (comboPort->count() == 0) {
+        comboPort->setEditText(QString());
+        sbReceiverPanel3->setText(QStringLiteral("Port: no serial port is listed"));
+        return;
+    }
+    const int before = comboPort->currentIndex();
+    keepListed(comboPort, QStringLiteral("Port"), sbReceiverPanel3);
+    // A port named by typing is chosen as one picked from the list is.
+    if (comboPort->currentIndex() != before)
+        comboPortChange();
+}
 
 void TfrmReceiver::comboRateExit()
 {

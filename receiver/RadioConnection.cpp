@@ -103,18 +103,17 @@ void TfrmReceiver::FinishOpening()
     sbReceiverPanel3->setText(QStringLiteral("Searching For about 1/2 second."));
 
     if (!WaitForFrequency()) {
-        // A port lost or closed during the search has told the operator already.
-        const bool portGone = !link->isOpen();
-        CloseRadio();
-        if (portGone)
+        // A port lost or closed during the search has been closed, and told, by whoever did it.
+        if (!link->isOpen())
             return;
+        CloseRadio();
         ledOpFreq->setText(QStringLiteral("NoReceiver"));
         sbReceiverPanel3->setText(QStringLiteral("Rcvr not found chk power & port settings"));
         return;
     }
 
     sbReceiverPanel1->setText(QStringLiteral("Found Radio"));
-    sbReceiverPanel3->setText(QStringLiteral("Radio Ready"));
+    ShowConnectionStatus(QStringLiteral("Radio Ready"));
     gbPort->setEnabled(false);
     gbFreq->setEnabled(true);
     ledOpen->setLitColor(QColor(0, 255, 0));
@@ -130,6 +129,11 @@ void TfrmReceiver::FinishOpening()
 
 void TfrmReceiver::CloseRadio()
 {
+    // The connection's own words would now be false; other messages stay.
+    sbReceiverPanel1->setText(QStringLiteral("Off"));
+    if (!m_connectionStatus.isEmpty() && sbReceiverPanel3->text() == m_connectionStatus)
+        sbReceiverPanel3->clear();
+    m_connectionStatus.clear();
     swOpen->setChecked(false);
     // On a closed port every tuning control could only raise errors.
     gbFreq->setEnabled(false);
@@ -204,8 +208,16 @@ void TfrmReceiver::ShowReportedMode(TReceiverMode mode)
 
 void TfrmReceiver::ShowAnswering(bool answering)
 {
-    sbReceiverPanel3->setText(answering ? QStringLiteral("The radio answers again")
-                                        : QStringLiteral("The radio does not answer"));
+    if (FOpen)
+        sbReceiverPanel1->setText(answering ? QStringLiteral("Found Radio") : QStringLiteral("No Answer"));
+    ShowConnectionStatus(answering ? QStringLiteral("The radio answers again")
+                                   : QStringLiteral("The radio does not answer"));
+}
+
+void TfrmReceiver::ShowConnectionStatus(const QString& text)
+{
+    m_connectionStatus = text;
+    sbReceiverPanel3->setText(text);
 }
 
 void TfrmReceiver::pdGetFreqStringPacket() { }

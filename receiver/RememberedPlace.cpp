@@ -10,6 +10,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStyle>
 
 namespace {
 
@@ -32,10 +33,14 @@ std::optional<QPoint> rememberedPlace()
 
 void TfrmReceiver::RestoreWindowPlace()
 {
-    const auto place = chooseWindowPlace(rememberedPlace(), DesignedPlace,
-                                         [](QPoint corner) { return QGuiApplication::screenAt(corner) != nullptr; });
+    QList<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens.append(screen->availableGeometry());
+    // The frame is not known before the window manager has framed the window: its title bar is
+    // taken as the style's.
+    const QSize titleBar(width(), qMax(1, style()->pixelMetric(QStyle::PM_TitleBarHeight)));
     // A top-level widget's position is that of its frame.
-    if (place)
+    if (const auto place = chooseWindowPlace(rememberedPlace(), DesignedPlace, titleBar, screens))
         move(*place);
 }
 

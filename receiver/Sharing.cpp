@@ -5,6 +5,7 @@
 #include "receiver/TfrmReceiver.h"
 
 #include "platform/application/Messages.h"
+#include "platform/registry/HiveFile.h"
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryErrors.h"
 #include "server/LinkRadio.h"
@@ -26,6 +27,8 @@ struct SharingSettings
     bool enabled = false;
     QString address = DefaultAddress;
     quint16 port = RigctlServer::DefaultPort;
+    // The network address the operator was last told about, once, when choosing the command.
+    QString toldAbout;
 };
 
 SharingSettings readSharing()
@@ -51,6 +54,10 @@ SharingSettings readSharing()
             settings.port = quint16(port);
     } catch (const RegistryReadError&) {
     }
+    try {
+        settings.toldAbout = registry.readString(QStringLiteral("ToldOpen"));
+    } catch (const RegistryReadError&) {
+    }
     return settings;
 }
 
@@ -61,7 +68,27 @@ void writeSharing(const SharingSettings& settings)
     registry.writeInteger(QStringLiteral("Enabled"), settings.enabled ? 1 : 0);
     registry.writeString(QStringLiteral("Address"), settings.address);
     registry.writeInteger(QStringLiteral("Port"), settings.port);
+    if (!settings.toldAbout.isEmpty())
+        registry.writeString(QStringLiteral("ToldOpen"), settings.toldAbout);
     registry.closeKey();
+}
+
+QString openingText(const QHostAddress& address, quint16 port)
+{
+    return QStringLiteral("%1 port %2").arg(address.toString()).arg(port);
+}
+
+// The panel beside the messages says, for as long as it lasts, that the radio is open to the
+// network; the messages' panel gives it room.
+void showOpenToNetwork(QLabel* indicator, QLabel* messages, const QString& where)
+{
+    const bool open = !where.isEmpty();
+    indicator->setVisible(open);
+    indicator->setToolTip(open ? QStringLiteral("Radio shared on the network, %1: whoever can reach it can tune the radio")
+                                     .arg(where)
+                               : QString());
+    const int end = open ? indicator->x() - 2 : indicator->geometry().right() + 1;
+    messages->resize(end - messages->x(), messages->height());
 }
 
 } // namespace
@@ -83,9 +110,11 @@ bool TfrmReceiver::ShareRadio(const QHostAddress& address, quint16 port)
     m_sharing = server;
     mnuShareRadio->setChecked(true);
     // The protocol has no password: whoever can reach the port can tune the radio.
-    if (!address.isLoopback())
+    if (!address.isLoopback()) {
         sbReceiverPanel3->setText(
             QStringLiteral("Radio shared on the network: %1:%2").arg(address.toString()).arg(server->serverPort()));
+        showOpenToNetwork(sbReceiverSharing, sbReceiverPanel3, openingText(address, server->serverPort()));
+    }
     return true;
 }
 
@@ -98,6 +127,7 @@ void TfrmReceiver::StopSharing()
 {
     delete std::exchange(m_sharing, nullptr);
     mnuShareRadio->setChecked(false);
+    showOpenToNetwork(sbReceiverSharing, sbReceiverPanel3, {});
 }
 
 void TfrmReceiver::LoadSharing()
@@ -115,5 +145,18 @@ void TfrmReceiver::mnuShareRadioClick()
         settings.enabled = ShareRadio(QHostAddress(settings.address), settings.port);
     else
         StopSharing();
+    // Told once for each address beyond this computer, the first time the command shares on it.
+    const QHostAddress address(settings.address);
+    const bool tell = settings.enabled && !address.isLoopback() && settings.toldAbout != settings.address;
+    if (tell)
+        settings.toldAbout = settings.address;
     writeSharing(settings);
+    if (tell)
+        Messages::ShowMessage(
+            QStringLiteral("The radio is now open to the network on %1.")
+                .arg(openingText(address, m_sharing->serverPort())),
+            QStringLiteral("Any computer that can reach this port can tune the radio: rigctld clients give no "
+                           "password. Vexar shares it again at each start until Network, Share Radio is chosen "
+                           "once more; the address is set in the Sharing key of %1.")
+                .arg(HiveFile(RootKey::CurrentUser).path()));
 }

@@ -5,6 +5,7 @@
 #include "link/BandPlan.h"
 #include "link/ReceiverLink.h"
 #include "listening/TfrmListeningLog.h"
+#include "memory/window/TfrmMemories.h"
 #include "monitor/TfrmMonitor.h"
 #include "platform/application/FontSubstitutes.h"
 #include "platform/application/Guard.h"
@@ -32,6 +33,7 @@ TfrmReceiver::TfrmReceiver(QWidget* parent)
     mnuHelp->setDefaultAction(mnuHints);
     createComponents();
     connectHandlers();
+    setUpKeyboard();
     runGuarded([this] { FormCreate(); });
     runGuarded([this] { LoadSharing(); });
     m_announced = CurrentValues();
@@ -43,6 +45,10 @@ TfrmReceiver::~TfrmReceiver()
     // width to fit in a window half gone.
     disconnect(dwBookmarks->toggleViewAction(), nullptr, this, nullptr);
     disconnect(dwBookmarks, nullptr, this, nullptr);
+    // The focus leaves while the window is whole: a list that lost it in the teardown would run
+    // its confirm handler on a window half gone.
+    if (QWidget* focused = focusWidget())
+        focused->clearFocus();
 }
 
 void TfrmReceiver::createComponents()
@@ -150,12 +156,13 @@ void TfrmReceiver::connectHandlers()
     connect(btnLarge, &QAbstractButton::clicked, this, guardedSlot(this, &TfrmReceiver::btnlargeClick));
     connect(mnuAbout, &QAction::triggered, this, guardedSlot(this, &TfrmReceiver::mnuAboutClick));
     connect(mnuMonitor, &QAction::triggered, this, guardedSlot(this, &TfrmReceiver::mnuMonitorClick));
+    AddMemoriesMenu();
     connect(mnuShareRadio, &QAction::triggered, this, guardedSlot(this, &TfrmReceiver::mnuShareRadioClick));
 
-    // The operator's choice or edit only: a selection made by the program is no change event.
+    // The operator's choice only: a selection made by the program is no change event.
     connect(comboPort, &QComboBox::activated, this, guardedSlot(this, &TfrmReceiver::comboPortChange));
-    connect(comboPort->lineEdit(), &QLineEdit::textEdited, this, guardedSlot(this, &TfrmReceiver::comboPortChange));
-    // Enter or leaving the field: only a listed rate or address is kept.
+    // Enter or leaving the field: only a listed port, rate or address is kept.
+    connect(comboPort->lineEdit(), &QLineEdit::editingFinished, this, guardedSlot(this, &TfrmReceiver::comboPortExit));
     connect(comboRate->lineEdit(), &QLineEdit::editingFinished, this, guardedSlot(this, &TfrmReceiver::comboRateExit));
     connect(comboRadioAddr->lineEdit(), &QLineEdit::editingFinished, this,
             guardedSlot(this, &TfrmReceiver::comboRadioAddrExit));
@@ -197,13 +204,22 @@ void TfrmReceiver::changeEvent(QEvent* event)
         runGuarded([this] { FormActivate(); });
 }
 
+void TfrmReceiver::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    ShowRememberedBookmarks();
+}
+
 void TfrmReceiver::closeEvent(QCloseEvent* event)
 {
     runGuarded([this] { FormClose(); });
-    // The monitor is a window of its own: left open it would keep the program running.
+    // The monitor and the memories are windows of their own: left open they would keep the
+    // program running.
     if (m_monitor)
         m_monitor->close();
     if (m_listeningLog)
         m_listeningLog->close();
+    if (m_memories)
+        m_memories->close();
     event->accept();
 }

@@ -25,6 +25,7 @@ class Registry;
 class RigctlServer;
 class StatusLightController;
 class TfrmMonitor;
+class TfrmMemories;
 class QTimer;
 namespace ReceiverSettings {
 struct Stored;
@@ -74,14 +75,12 @@ signals:
     void ModeChanged(ORVATypes::TReceiverMode Value);
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     // Tests look at the window's state and call its routines through this one door.
     friend class ReceiverProbe;
 
     void changeEvent(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
     bool FOpen = false;
     // The radio's state (or simulation's) is the link's; these read it.
@@ -114,6 +113,8 @@ private:
     // A mode the radio answered when asked: shown, not sent back.
     void ShowReportedMode(TReceiverMode mode);
     void ShowAnswering(bool answering);
+    // Panel 3's word on the connection, which closing takes back.
+    void ShowConnectionStatus(const QString& text);
     void pdGetFreqStringPacket();
     void pdGetModeStringPacket();
     void pdGetModeTXTimeout();
@@ -158,12 +159,17 @@ private:
     void mnuHintsClick();
     void btnSmallClick();
     void btnlargeClick();
+    // F10 for the menu bar, and Tab along the window's layout.
+    void setUpKeyboard();
 
     // About box.
     void mnuAboutClick();
 
     // CI-V traffic monitor.
     void mnuMonitorClick();
+    // The memory channels window (MemoryChannels.cpp).
+    void AddMemoriesMenu();
+    void mnuMemoriesClick();
     // Sharing the radio on the network.
     void mnuShareRadioClick();
     void LoadSharing();
@@ -183,6 +189,7 @@ private:
     void FormCreate();
     void FormClose();
     void comboPortChange();
+    void comboPortExit();
     void comboRateExit();
     void comboRadioAddrExit();
     void LoadPortList();
@@ -190,8 +197,7 @@ private:
     void ApplySettings(const ReceiverSettings::Stored& stored);
     void SaveSettings();
     void dockPanels(bool large);
-    void setOuterHeight(int outerHeight);
-    void fitOuterHeight();
+    void fitToPanels();
     void RestoreWindowPlace();
     void SaveWindowPlace();
 
@@ -201,15 +207,14 @@ private:
     bool TimedOut = false;
     bool FreqReady = false;
     QByteArray SetRadio;
+    // Where the knob stood at its last change, to count its detents.
+    int m_knobPosition = 0;
     // Set while the window itself changes the mode, whose selector it then moves itself.
     bool m_changingMode = false;
     std::unique_ptr<Registry> ORVANetReg;
     bool Bigerizer = false;
     QString m_typedFrequencyRefusal; // shown in the status bar while it stands
-    // The outer height the current view asks for (0: the designed size), and the frame height it
-    // was last fitted to.
-    int m_outerHeight = 0;
-    int m_fittedFrame = 0;
+    QString m_connectionStatus; // the same for the connection's state
 
     // Components without a place on screen. The link holds the port, its matchers and the
     // reply timer.
@@ -218,6 +223,7 @@ private:
     QTimer* tmrRefresh = nullptr;
     // Made at its first opening and kept, with its rows, while this window lives.
     TfrmMonitor* m_monitor = nullptr;
+    TfrmMemories* m_memories = nullptr;
     RigctlServer* m_sharing = nullptr;
     LinkRadio* m_sharedRadio = nullptr;
     BookmarkList* m_bookmarks = nullptr;

@@ -135,7 +135,12 @@ void TfrmReceiver::rgModeClick()
 
 void TfrmReceiver::knobFreqChange()
 {
-    sbReceiverPanel1->setText(QString::number(knobFreq->value()));
+    // The knob is the tuning dial: one detent is one step of the digit under the display's
+    // cursor, taken as the wheel over that digit takes it.
+    const int detents = knobFreq->value() - m_knobPosition;
+    m_knobPosition = knobFreq->value();
+    if (detents != 0)
+        ledOpFreqCellStepped(ledOpFreq->cursorCell(), detents);
 }
 
 void TfrmReceiver::cbSimClick()

@@ -1,12 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "receiver/WindowPlace.h"
 
-std::optional<QPoint> chooseWindowPlace(std::optional<QPoint> remembered, QPoint designed,
-                                        const std::function<bool(QPoint)>& onScreen)
+#include <QRegion>
+
+namespace {
+
+bool titleBarReachable(QPoint corner, QSize titleBar, const QRegion& screens)
 {
-    if (remembered && onScreen(*remembered))
+    return QRegion(QRect(corner, titleBar)).subtracted(screens).isEmpty();
+}
+
+} // namespace
+
+std::optional<QPoint> chooseWindowPlace(std::optional<QPoint> remembered, QPoint designed, QSize titleBar,
+                                        const QList<QRect>& screens)
+{
+    QRegion usable;
+    for (const QRect& screen : screens)
+        usable += screen;
+    if (remembered && titleBarReachable(*remembered, titleBar, usable))
         return remembered;
-    if (onScreen(designed))
+    if (titleBarReachable(designed, titleBar, usable))
         return designed;
     return std::nullopt;
 }

@@ -6,7 +6,7 @@ VEXAR_PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libxkbcommon-dev
     fonts-dejavu-core xvfb xauth imagemagick x11-utils
-    libhamlib-utils
+    libhamlib-utils python3-hamlib
 )
 
 # What scripts/package.sh needs besides: the package's dependencies (dpkg-shlibdeps) and its

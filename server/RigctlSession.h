@@ -1,48 +1,64 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "server/RigctlCommand.h"
+#include "server/RigctlConversation.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
-class QTcpSocket;
 class RadioBackend;
+class RigctlSocket;
 
-// One client's connection: lines in, answers out, strictly in order. A tuning holds this
-// client's later lines until the radio has confirmed it; other clients go on meanwhile.
+// One client's connection: its input read as it comes and served command by command, answers
+// strictly in order. A tuning holds this client's later commands until the radio has confirmed
+// it; other clients go on meanwhile. A client that has half-closed gets every answer before
+// the connection closes.
 class RigctlSession : public QObject
 {
     Q_OBJECT
 public:
-    RigctlSession(QTcpSocket* socket, RadioBackend* radio, QObject* parent = nullptr);
+    RigctlSession(qintptr descriptor, RadioBackend* radio, QObject* parent = nullptr);
     ~RigctlSession() override;
 
-    QString peer() const { return m_peer; }
+    QString peer() const;
+    // Milliseconds since the client last sent anything (or connected).
+    qint64 idleMs() const { return m_lastInput.elapsed(); }
+    // Ends the connection at once; reason says why (empty: in order).
+    void drop(const QString& reason);
 
-    // A line may hold at most this many bytes; a client that sends more without a line end,
-    // or leaves this many unread answers, is cut off.
+    // A line may hold at most this many bytes; a client that sends more without a line end is
+    // cut off. Input waiting behind a tuning is held to MaxPendingInput, after which the client's
+    // input waits in the system until the tuning is done. A client that leaves more than
+    // MaxUnreadOutput of answers unread is cut off.
     static constexpr qsizetype MaxLineLength = 1024;
     static constexpr qsizetype MaxPendingInput = 64 * 1024;
     static constexpr qsizetype MaxUnreadOutput = 256 * 1024;
 
 signals:
     // The connection has ended; reason is empty for an orderly end. The session deletes itself
-    // once the socket has closed.
+    // once the connection is closed.
     void finished(const QString& reason);
 
 private:
     void readInput();
-    void serveLines();
-    void execute(const Rigctl::Request& request);
-    void reply(const QByteArray& text);
-    void drop(const QString& reason);
+    void serve();
+    bool startLine();
+    void tune();
+    void closeWhenAnswered();
+    void end(const QString& reason);
 
-    QTcpSocket* m_socket;
+    RigctlSocket* m_socket;
     RadioBackend* m_radio;
-    QString m_peer;
+    RigctlConversation m_conversation;
     QByteArray m_input;
+    qsizetype m_inputStart = 0; // what is before it has been read into lines
+    QByteArray m_line; // the line being served, kept while a tuning waits
+    QByteArray m_answers; // reused for each command's answer
+    QElapsedTimer m_lastInput;
+    bool m_lineOpen = false;
     bool m_waiting = false;
+    bool m_tuneStarting = false;
     bool m_finished = false;
 };

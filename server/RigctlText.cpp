@@ -1,50 +1,86 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "server/RigctlText.h"
 
+#include <charconv>
+
 namespace Rigctl {
 
 namespace {
 
-QByteArray echo(const Request& request)
+// "set_freq: 145000000" and the separator: how the extended form begins every answer.
+void appendEcho(QByteArray& out, const Request& request)
 {
-    QByteArray line = request.name + ':';
-    for (const QByteArray& argument : request.arguments)
-        line += ' ' + argument;
-    return line + request.separator;
-}
-
-QByteArray report(Status code)
-{
-    return "RPRT " + QByteArray::number(code == Ok ? 0 : -int(code)) + '\n';
+    out += request.info->name;
+    out += ':';
+    for (int i = 0; i < request.argumentCount; ++i) {
+        out += ' ';
+        out += request.arguments[size_t(i)];
+    }
+    out += request.form.separator;
 }
 
 } // namespace
 
-QByteArray answer(const Request& request, const Values& values)
+void appendReport(QByteArray& out, Status code)
 {
-    if (!request.separator) {
-        QByteArray text;
-        for (const auto& [label, value] : values)
-            text += value + '\n';
-        return text;
+    out += "RPRT ";
+    appendNumber(out, code == Ok ? 0 : -qint64(code));
+    out += '\n';
+}
+
+void appendNumber(QByteArray& out, qint64 number)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    out.append(digits, end - digits);
+}
+
+void appendValues(QByteArray& out, const Request& request, std::initializer_list<Value> values)
+{
+    if (!request.form.extended) {
+        for (const Value& value : values) {
+            out += value.text;
+            out += '\n';
+        }
+        if (!request.info->valuesOnly)
+            appendReport(out, Ok);
+        return;
     }
-    QByteArray text = echo(request);
-    for (const auto& [label, value] : values)
-        text += label + ": " + value + request.separator;
-    return text + report(Ok);
+    appendEcho(out, request);
+    for (const Value& value : values) {
+        out += value.label;
+        out += ": ";
+        out += value.text;
+        out += request.form.separator;
+    }
+    appendReport(out, Ok);
 }
 
-QByteArray status(const Request& request, Status code)
+void appendBlock(QByteArray& out, const Request& request, QByteArrayView label, QByteArrayView block)
 {
-    return (request.separator ? echo(request) : QByteArray()) + report(code);
+    if (!request.form.extended) {
+        out += block;
+        if (!request.info->valuesOnly)
+            appendReport(out, Ok);
+        return;
+    }
+    appendEcho(out, request);
+    if (!label.isEmpty()) {
+        out += label;
+        out += ": ";
+    }
+    out += block;
+    appendReport(out, Ok);
 }
 
-QByteArray parseError()
+void appendStatus(QByteArray& out, const Request& request, Status code)
 {
-    return report(InvalidParameter);
+    if (request.form.extended)
+        appendEcho(out, request);
+    appendReport(out, code);
 }
 
-QByteArray modeName(TReceiverMode mode)
+QByteArrayView modeName(TReceiverMode mode)
 {
     switch (mode) {
     case rmAM:
@@ -73,56 +109,21 @@ qint64 passband(TReceiverMode mode)
     }
 }
 
-std::optional<TReceiverMode> modeFromName(const QByteArray& name)
+std::optional<TReceiverMode> modeFromName(QByteArrayView name)
 {
-    if (name == "AM")
-        return rmAM;
-    if (name == "WFM")
-        return rmFMW;
-    if (name == "FM")
-        return rmFMN;
-    if (name == "USB")
-        return rmUSB;
-    if (name == "LSB")
-        return rmLSB;
-    if (name == "CW")
-        return rmCW;
+    struct Name
+    {
+        const char* text;
+        TReceiverMode mode;
+    };
+    static constexpr Name Names[] = {
+        {"AM", rmAM}, {"WFM", rmFMW}, {"FM", rmFMN}, {"USB", rmUSB}, {"LSB", rmLSB}, {"CW", rmCW},
+    };
+    for (const Name& entry : Names) {
+        if (name == QByteArrayView(entry.text))
+            return entry.mode;
+    }
     return std::nullopt;
-}
-
-QByteArray dumpState()
-{
-    // Hamlib's mode bits: AM 0x1, CW 0x2, USB 0x4, LSB 0x8, FM 0x20, WFM 0x40; VFO A is 0x1.
-    return QByteArrayLiteral("1\n" // protocol version
-                             "2\n" // model: NET rigctl
-                             "0\n" // ITU region
-                             "25000000.000000 999999899.000000 0x6f -1 -1 0x1 0x0\n"
-                             "1025000000.000000 1999999899.000000 0x6f -1 -1 0x1 0x0\n"
-                             "0 0 0 0 0 0 0\n" // end of the receive ranges
-                             "0 0 0 0 0 0 0\n" // no transmit ranges
-                             "0x6f 100\n"
-                             "0 0\n"
-                             "0x1 6000\n"
-                             "0xe 2800\n"
-                             "0x20 15000\n"
-                             "0x40 150000\n"
-                             "0 0\n"
-                             "0\n0\n0\n0\n" // RIT, XIT, IF shift, announces
-                             "\n\n" // no preamplifier, no attenuator
-                             "0x0\n0x0\n0x0\n0x0\n0x0\n0x0\n" // no functions, levels or parameters
-                             "vfo_ops=0x0\n"
-                             "ptt_type=0x0\n"
-                             "targetable_vfo=0x0\n"
-                             "has_set_vfo=1\n"
-                             "has_get_vfo=1\n"
-                             "has_set_freq=1\n"
-                             "has_get_freq=1\n"
-                             "has_set_conf=0\n"
-                             "has_get_conf=0\n"
-                             "has_power2mW=0\n"
-                             "has_mW2power=0\n"
-                             "timeout=3000\n"
-                             "done\n");
 }
 
 } // namespace Rigctl

@@ -5,13 +5,13 @@
 #include "types/ORVATypes.h"
 
 #include <QByteArray>
-#include <QList>
-#include <QPair>
+#include <QByteArrayView>
 
+#include <initializer_list>
 #include <optional>
 
-// The text of the answers, in the plain and the extended response forms, and this receiver's
-// description for the clients.
+// The text of the answers, in the plain and the extended response forms, appended to an
+// output buffer that the caller reuses.
 namespace Rigctl {
 
 // Hamlib's error numbers, as the clients know them.
@@ -24,22 +24,28 @@ enum Status {
     NotAvailable = 11, // RIG_ENAVAIL
 };
 
-using Values = QList<QPair<QByteArray, QByteArray>>; // label, value
+struct Value
+{
+    QByteArrayView label; // the extended form's "Frequency: "
+    QByteArrayView text;
+};
 
-// A read's answer: the values alone (plain), or the echo, labelled values and RPRT 0.
-QByteArray answer(const Request& request, const Values& values);
+// A read's answer: the values alone (plain, with RPRT 0 after them where the command is not a
+// plain read), or the echo, the labelled values and RPRT 0.
+void appendValues(QByteArray& out, const Request& request, std::initializer_list<Value> values);
+// A block of whole lines (a state dump, a list): as it is, or after the echo (and a label on
+// its first line), with RPRT 0 as the plain read would have it.
+void appendBlock(QByteArray& out, const Request& request, QByteArrayView label, QByteArrayView block);
 // A set command's answer, or an error: RPRT n (extended: after the echo).
-QByteArray status(const Request& request, Status code);
-// An error for a line that named no command.
-QByteArray parseError();
+void appendStatus(QByteArray& out, const Request& request, Status code);
+// The answer to something that names no command.
+void appendReport(QByteArray& out, Status code);
+// Hertz, mode widths: decimal digits without allocating.
+void appendNumber(QByteArray& out, qint64 number);
 
 // The receiver's modes by Hamlib's names: what a read reports, and what a set asks for.
-QByteArray modeName(TReceiverMode mode);
+QByteArrayView modeName(TReceiverMode mode);
 qint64 passband(TReceiverMode mode);
-std::optional<TReceiverMode> modeFromName(const QByteArray& name);
-
-// The receiver as the network clients need to know it (ranges, modes, passbands, what can be
-// read and set).
-QByteArray dumpState();
+std::optional<TReceiverMode> modeFromName(QByteArrayView name);
 
 } // namespace Rigctl

@@ -1,5 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QMessageBox>
+
+#include <memory>
+
 // Makes QMessageBoxes titled with the application's title the default message display.
 void installMessageBoxes();
+
+// The box that display shows: the standard icon of its kind, wide enough for its title beside the
+// window manager's buttons, its lines broken between words only (a long path stays whole).
+std::unique_ptr<QMessageBox> makeMessageBox(QMessageBox::Icon icon, const QString& text, const QString& detail,
+                                            QWidget* parent);

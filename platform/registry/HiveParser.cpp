@@ -83,7 +83,8 @@ QStringView skipBlanks(QStringView text)
     return text.sliced(pos);
 }
 
-// The file's lines as text; a line that is not UTF-8 is marked and left empty.
+// The file's lines as text; a line that is not UTF-8 is marked, its text kept only to tell a key
+// line.
 struct Lines
 {
     QString text; // the whole file, when it decodes
@@ -112,7 +113,7 @@ void decodeLines(const QByteArray& bytes, Lines& lines)
         QStringDecoder lineDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         QString decoded = lineDecoder.decode(QByteArrayView(bytes).sliced(start, end - start));
         lines.undecodable.append(lineDecoder.hasError());
-        lines.pieces.append(lineDecoder.hasError() ? QString() : std::move(decoded));
+        lines.pieces.append(std::move(decoded));
         start = end + 1;
     }
     for (const QString& piece : lines.pieces)
@@ -136,7 +137,7 @@ public:
             if (index == 0 && line.startsWith(QChar::ByteOrderMark))
                 line = line.sliced(1).trimmed();
             if (m_lines.undecodable[index]) {
-                skip(index, QStringLiteral("it is not UTF-8 text"));
+                skipUndecodable(index, line);
                 continue;
             }
             if (line.isEmpty() || line.startsWith(u';') || line == Header4 || line == Header5)
@@ -156,6 +157,16 @@ public:
 
 private:
     void skip(qsizetype index, const QString& reason) { m_result.skipped.append({int(index + 1), reason}); }
+
+    void skipUndecodable(qsizetype index, QStringView line)
+    {
+        if (!line.startsWith(u'['))
+            return skip(index, QStringLiteral("it is not UTF-8 text"));
+        // The values under it would otherwise land in the key before it.
+        m_current = nullptr;
+        m_inSkippedSection = true;
+        skip(index, QStringLiteral("the key line is not UTF-8 text, so its values are skipped too"));
+    }
 
     void readSection(qsizetype index, QStringView line)
     {

@@ -151,7 +151,7 @@ void Knob::drawBody(QPainter& painter, const QRectF& dial) const
     const QColor body(Style::Body);
     shading.setColorAt(0, body.lighter(160));
     shading.setColorAt(1, body.darker(130));
-    painter.setPen(QPen(body.darker(200), 1));
+    painter.setPen(QPen(WidgetStyle::outlineOn(palette().color(backgroundRole()), body.darker(133)), 1));
     painter.setBrush(shading);
     painter.drawEllipse(dial);
 }

@@ -84,6 +84,11 @@ void RadioGroup::showSelection()
         checked->setChecked(false);
         m_group->setExclusive(true);
     }
+    // Tab stops once in the group, on the selected item (the first while none is); the arrow keys
+    // move between the items.
+    const int tabStop = qMax(0, m_index);
+    for (int id = 0; id < m_buttons.size(); ++id)
+        m_buttons.at(id)->setFocusPolicy(id == tabStop ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 void RadioGroup::rebuildButtons()

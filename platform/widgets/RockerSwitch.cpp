@@ -50,7 +50,7 @@ void RockerSwitch::paintEvent(QPaintEvent*)
 void RockerSwitch::drawHousing(QPainter& painter, const QRectF& area) const
 {
     const qreal radius = area.width() * Style::HousingRadiusRatio;
-    painter.setPen(QPen(QColor(Style::Housing).darker(150), 1));
+    painter.setPen(QPen(WidgetStyle::outlineOn(palette().color(backgroundRole()), QColor(Style::Housing)), 1));
     painter.setBrush(QColor(Style::Housing));
     painter.drawRoundedRect(area, radius, radius);
 }

@@ -14,6 +14,13 @@ inline constexpr QRgb Red = qRgb(255, 0, 0);
 inline constexpr QRgb Grey = qRgb(128, 128, 128);
 inline constexpr QRgb Black = qRgb(0, 0, 0);
 
+// The edge of a dark control: darker than the control on a light window, light grey on a dark
+// one, so that the control keeps its outline whatever the palette.
+inline QColor outlineOn(const QColor& window, const QColor& control)
+{
+    return window.lightness() < 128 ? QColor(qRgb(160, 160, 160)) : control.darker(150);
+}
+
 namespace Display {
 // A 256 x 40 display with a 2-pixel bevel holds 84 x 12 dots: 14 characters of one line.
 inline constexpr int DesignedWidth = 256;

@@ -10,8 +10,10 @@
 #include "receiver/FrequencyInput.h"
 #include "receiver/FrequencyText.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 
 namespace {
@@ -97,6 +99,10 @@ private slots:
     void typedFrequency_data();
     void typedFrequency();
     void refusedTextCanBeMended();
+    void refusalClearsOnlyItsOwnText_data();
+    void refusalClearsOnlyItsOwnText();
+    void keySeriesCutShort_data();
+    void keySeriesCutShort();
     void escapeAndFocusLossSendNothing();
     void simulationTunesTheSimulatedFrequency();
 };
@@ -255,6 +261,9 @@ void TestDisplayTuning::typedFrequency_data()
     QTest::newRow("letters") << "abc" << -1 << false;
     QTest::newRow("below the bands") << "5 MHz" << -1 << false;
     QTest::newRow("between the bands") << "1010" << -1 << false;
+    QTest::newRow("top of the lower band") << "999.9999" << 9'999'999 << false;
+    QTest::newRow("top of the GHz band") << "1999.9999" << 9'999'999 << true;
+    QTest::newRow("2 GHz") << "2000" << -1 << false;
 }
 
 void TestDisplayTuning::typedFrequency()
@@ -300,6 +309,71 @@ void TestDisplayTuning::refusedTextCanBeMended()
     QVERIFY(rig.editor->isHidden());
     QTRY_COMPARE(setFrames(rig.line), expectedFrames({1'455'000}));
     QTRY_COMPARE(rig.probe->panel(3), QString());
+}
+
+void TestDisplayTuning::refusalClearsOnlyItsOwnText_data()
+{
+    QTest::addColumn<bool>("newerMessage");
+    QTest::newRow("the refusal still shown") << false;
+    QTest::newRow("another message shown since") << true;
+}
+
+void TestDisplayTuning::refusalClearsOnlyItsOwnText()
+{
+    QFETCH(bool, newerMessage);
+    ShownRig rig;
+    QVERIFY(rig.ready);
+    rig.type(QStringLiteral("145.5.5"));
+    rig.key(Qt::Key_Return);
+    const QString refusal = rig.probe->panel(3);
+    QVERIFY(!refusal.isEmpty());
+    QString kept;
+    if (newerMessage) {
+        // Hints switched off: the status bar tells how to turn them on again.
+        auto* hints = rig.probe->control<QAction>("mnuHints");
+        if (!hints->isChecked())
+            hints->trigger();
+        hints->trigger();
+        kept = rig.probe->panel(3);
+        QVERIFY(!kept.isEmpty() && kept != refusal);
+    }
+    QVERIFY(rig.editor->hasFocus());
+    rig.key(Qt::Key_Escape);
+    QVERIFY(rig.editor->isHidden());
+    QCOMPARE(rig.probe->panel(3), kept);
+}
+
+void TestDisplayTuning::keySeriesCutShort_data()
+{
+    QTest::addColumn<bool>("switchedOff"); // else simulation begins
+    QTest::newRow("switched off") << true;
+    QTest::newRow("simulation on") << false;
+}
+
+// PageUp's steps each wait for a radio that does not answer; the series ends where the
+// connection does, without an error and without another frame.
+void TestDisplayTuning::keySeriesCutShort()
+{
+    QFETCH(bool, switchedOff);
+    ShownRig rig;
+    QVERIFY(rig.ready);
+    rig.click(3); // the 1 MHz digit
+    rig.line.radio.setSilent(true);
+    qsizetype framesAtTheCut = -1;
+    QTimer::singleShot(700, rig.window.get(), [&] {
+        if (switchedOff)
+            rig.flickSwitch();
+        else
+            rig.window->setProperty("Simulation", true);
+        framesAtTheCut = rig.line.framesSent().size();
+    });
+    rig.key(Qt::Key_PageUp);
+    QTRY_VERIFY(framesAtTheCut > 0);
+    QTest::qWait(1200);
+    QCOMPARE(rig.line.framesSent().size(), framesAtTheCut);
+    QVERIFY(setFrames(rig.line).size() < 10);
+    QCOMPARE(rig.probe->FOpen(), !switchedOff);
+    QVERIFY(rig.recorder.errors.isEmpty());
 }
 
 void TestDisplayTuning::escapeAndFocusLossSendNothing()

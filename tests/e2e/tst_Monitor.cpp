@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDateTime>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScrollBar>
@@ -39,7 +40,7 @@ struct WatchedRadio : RadioAndWindow
         QTest::qWait(TfrmMonitor::RefreshMs * 4);
         QStringList result;
         for (int row = first; row < model->rowCount(); ++row)
-            result << directionText(model->row(row).direction) + QStringLiteral(": ") + model->row(row).meaning;
+            result << directionText(model->row(row)) + QStringLiteral(": ") + model->row(row).meaning;
         return result;
     }
 
@@ -90,9 +91,12 @@ private slots:
     void frontPanel();
     void noiseAndCollisions();
     void capAfterFlood();
+    void floodFillsAnEmptyTable_data();
+    void floodFillsAnEmptyTable();
     void followsUnlessScrolledUp();
     void pauseClearCopySave();
     void watchingChangesNothingOnTheLine();
+    void eachOpeningIsMarked();
 };
 
 void TestMonitor::initTestCase()
@@ -134,21 +138,25 @@ void TestMonitor::search()
     QVERIFY(rig.probe->FOpen());
     const QStringList rows = rig.rows();
 
-    // Every request went out, came back as its echo, and was answered.
+    // The opening is marked first; every request went out, came back as its echo, and was answered.
+    QCOMPARE(rig.model->row(0).kind, TrafficRow::Kind::Opening);
+    QCOMPARE(rig.model->row(0).meaning,
+             QStringLiteral("%1 opened, %2").arg(rig.line.portName(), QDate::currentDate().toString(Qt::ISODate)));
     const auto count = [&](const QString& text) { return rows.count(text); };
     const qsizetype requests = count(QStringLiteral("sent: read-frequency request"));
     QVERIFY2(requests >= 2, qPrintable(rows.join(QLatin1Char('\n'))));
     QCOMPARE(count(QStringLiteral("received: echo of our read-frequency request")), requests);
     QCOMPARE(count(QStringLiteral("received: frequency reply 145.000.0 MHz")), requests);
-    // Found, the radio is asked its mode once: the request, its echo and the reply.
+    // Found, the radio is asked its mode once: the request, its echo and the reply; the first
+    // row marks the opening.
     QCOMPARE(count(QStringLiteral("sent: read-mode request")), 1);
     QCOMPARE(count(QStringLiteral("received: echo of our read-mode request")), 1);
-    QCOMPARE(rows.size(), 3 * requests + 3);
+    QCOMPARE(rows.size(), 1 + 3 * requests + 3);
     QVERIFY(rig.echoesMarked());
-    QCOMPARE(rig.model->row(0).direction, TrafficRow::Direction::Sent);
-    QCOMPARE(hexText(rig.model->row(0).bytes), "FE FE 08 01 03 FD");
+    QCOMPARE(rig.model->row(1).direction, TrafficRow::Direction::Sent);
+    QCOMPARE(hexText(rig.model->row(1).bytes), "FE FE 08 01 03 FD");
     for (int row = 1; row < rig.model->rowCount(); ++row)
-        QVERIFY(rig.model->row(row).ms >= rig.model->row(row - 1).ms);
+        QVERIFY(rig.model->row(row).clockMs >= rig.model->row(row - 1).clockMs);
     QVERIFY(rig.recorder.errors.isEmpty());
 }
 
@@ -223,8 +231,9 @@ void TestMonitor::noiseAndCollisions()
     QCOMPARE(hexText(rig.model->row(before).bytes), "0F 55 AA 17");
     QCOMPARE(rig.model->row(before + 1).kind, TrafficRow::Kind::Collision);
 
-    // Noise with nothing after it is shown once the line goes quiet.
-    rig.line.radio.noise(20);
+    // Noise with nothing after it is shown once the line goes quiet. Fixed bytes: random ones
+    // may hold FC, which rightly shows as a collision, or FE FE, which starts a frame.
+    rig.line.radio.injectRaw(QByteArray::fromHex("00113355778899AABBCCDDEEF0F1F2F3F4F5F6F7"));
     QTRY_COMPARE_WITH_TIMEOUT(rig.model->rowCount(), before + 4, 5000);
     QCOMPARE(rig.model->row(before + 3).kind, TrafficRow::Kind::Noise);
     QVERIFY(rig.recorder.errors.isEmpty());
@@ -251,6 +260,46 @@ void TestMonitor::capAfterFlood()
     QCOMPARE(rig.model->rowCount(), 10'000);
     QCOMPARE(rig.model->row(0).meaning, "frequency broadcast 145.030.0 MHz");
     QCOMPARE(rig.scrollBar()->value(), rig.scrollBar()->maximum());
+}
+
+void TestMonitor::floodFillsAnEmptyTable_data()
+{
+    QTest::addColumn<bool>("paused");
+    QTest::newRow("following") << false;
+    QTest::newRow("paused") << true;
+}
+
+// More rows than the table holds, all before it next shows what came: it holds exactly as many as
+// it can, the newest.
+void TestMonitor::floodFillsAnEmptyTable()
+{
+    QFETCH(bool, paused);
+    WatchedRadio rig;
+    rig.flickSwitch();
+    QVERIFY(rig.probe->FOpen());
+    rig.rows();
+    rig.monitor->findChild<QPushButton*>(QStringLiteral("btnClear"))->click();
+    QCOMPARE(rig.model->rowCount(), 0);
+    auto* pause = rig.monitor->findChild<QPushButton*>(QStringLiteral("btnPause"));
+    if (paused)
+        pause->click();
+
+    constexpr int Flood = 10'300;
+    QByteArray stream;
+    for (int units = 0; units < Flood; ++units)
+        stream += broadcast(1'450'000 + units);
+    emit rig.window->Link()->bytesReceived(stream, ReceiverLink::monotonicNs());
+    if (paused) {
+        QTest::qWait(TfrmMonitor::RefreshMs * 3);
+        QCOMPARE(rig.model->rowCount(), 0);
+        pause->click();
+    }
+    const auto newestRow = [&] {
+        return rig.model->rowCount() > 0 ? rig.model->row(rig.model->rowCount() - 1).meaning : QString();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(newestRow(), QStringLiteral("frequency broadcast 146.029.9 MHz"), 10000);
+    QCOMPARE(rig.model->rowCount(), 10'000);
+    QCOMPARE(rig.model->row(0).meaning, "frequency broadcast 145.030.0 MHz");
 }
 
 void TestMonitor::followsUnlessScrolledUp()
@@ -340,6 +389,34 @@ void TestMonitor::watchingChangesNothingOnTheLine()
         wires.append(rig.line.wire());
     }
     QCOMPARE(hex(wires[1]), hex(wires[0]));
+}
+
+// Rows of two openings stand apart, each after its mark, on one clock.
+void TestMonitor::eachOpeningIsMarked()
+{
+    WatchedRadio rig;
+    rig.flickSwitch();
+    QVERIFY(rig.probe->FOpen());
+    rig.flickSwitch();
+    QVERIFY(!rig.probe->FOpen());
+    const int firstRun = rig.rows().size();
+    rig.flickSwitch();
+    QVERIFY(rig.probe->FOpen());
+    rig.rows();
+
+    QList<int> marks;
+    for (int row = 0; row < rig.model->rowCount(); ++row) {
+        if (rig.model->row(row).kind == TrafficRow::Kind::Opening)
+            marks.append(row);
+    }
+    QCOMPARE(marks, (QList<int>{0, firstRun}));
+    for (int row = 1; row < rig.model->rowCount(); ++row)
+        QVERIFY(rig.model->row(row).clockMs >= rig.model->row(row - 1).clockMs);
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    QVERIFY(qAbs(now - rig.model->row(0).clockMs) < 60'000);
+    const QString shown = rig.model->data(rig.model->index(firstRun, TrafficModel::TimeColumn)).toString();
+    QCOMPARE(shown, QDateTime::fromMSecsSinceEpoch(rig.model->row(firstRun).clockMs).toString("hh:mm:ss.zzz"));
+    QVERIFY(rig.recorder.errors.isEmpty());
 }
 
 QTEST_MAIN(TestMonitor)

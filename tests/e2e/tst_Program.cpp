@@ -6,10 +6,14 @@
 #include "tests/e2e/RigctlClient.h"
 #include "tests/fixtures/VirtualRadio.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHostAddress>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTcpSocket>
 #include <QTest>
 
 #include <algorithm>
@@ -28,6 +32,63 @@ QByteArray hiveText()
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// vexar --headless on the virtual radio's port, serving rigctld clients on a free loopback port,
+// with what it has logged so far.
+struct HeadlessVexar
+{
+    explicit HeadlessVexar(const VirtualRadio& line, const QStringList& more = {})
+    {
+        QObject::connect(&process, &QProcess::readyReadStandardError,
+                         [this] { log += process.readAllStandardError(); });
+        process.start(QStringLiteral(VEXAR_PROGRAM),
+                      QStringList{"--headless", "--port", line.portName(), "--rigctld", "0"} + more);
+    }
+    ~HeadlessVexar()
+    {
+        if (process.state() == QProcess::NotRunning)
+            return;
+        ::kill(pid_t(process.processId()), SIGTERM);
+        if (!process.waitForFinished(30000))
+            process.kill();
+    }
+
+    // False when the program ended, or did not log the text in time.
+    bool waitForLog(const QByteArray& text)
+    {
+        return QTest::qWaitFor([&] { return log.contains(text) || process.state() == QProcess::NotRunning; }, 30000)
+            && log.contains(text);
+    }
+    quint16 port() const
+    {
+        static const QRegularExpression listening(QStringLiteral("serving rigctld clients on 127.0.0.1:(\\d+)"));
+        return quint16(listening.match(QString::fromUtf8(log)).captured(1).toUInt());
+    }
+    // The answers to one client's commands, which end with its quit.
+    QByteArray ask(const QByteArray& commands) const
+    {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, port());
+        if (!socket.waitForConnected(5000))
+            return "<no connection>";
+        socket.write(commands + "q\n");
+        QByteArray answers;
+        [[maybe_unused]] const bool ended = QTest::qWaitFor(
+            [&] {
+                answers += socket.readAll();
+                return socket.state() == QAbstractSocket::UnconnectedState;
+            },
+            10000);
+        answers += socket.readAll();
+        // The quit's own answer ends them.
+        if (answers.endsWith("RPRT 0\n"))
+            answers.chop(7);
+        return answers;
+    }
+
+    QProcess process;
+    QByteArray log;
+};
+
 } // namespace
 
 class TestProgram : public QObject
@@ -40,6 +101,11 @@ private slots:
     void headlessServesUntilSignalled();
     void headlessRefusesAPortItCannotOpen();
     void headlessListeningLog();
+    void headlessTellsOfASilentRadioOnce();
+    void headlessFollowsTheFrontPanel();
+    void headlessReportsTheFrontPanelMode();
+    void headlessTakesTheGhzBand_data();
+    void headlessTakesTheGhzBand();
     void windowClosesOnSignal_data();
     void windowClosesOnSignal();
     void unknownOptionIsAUsageError();
@@ -115,24 +181,14 @@ void TestProgram::headlessListeningLog()
     QTemporaryDir folder;
     const QString logPath = folder.filePath(QStringLiteral("listening.csv"));
     VirtualRadio line;
-    QProcess vexar;
-    vexar.start(QStringLiteral(VEXAR_PROGRAM),
-                {"--headless", "--port", line.portName(), "--rigctld", "0", "--listening-log", logPath});
-    QByteArray log;
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            log += vexar.readAllStandardError();
-            return log.contains("found the radio") || vexar.state() == QProcess::NotRunning;
-        },
-        30000));
-    QVERIFY2(log.contains("found the radio"), log.constData());
-    line.radio.tune(162'550'000);
-    QTest::qWait(2'500);
-    line.radio.tune(145'000'000);
-    QTest::qWait(300);
-    ::kill(pid_t(vexar.processId()), SIGTERM);
-    QVERIFY(QTest::qWaitFor([&] { return vexar.state() == QProcess::NotRunning; }, 30000));
-    QCOMPARE(vexar.exitCode(), 0);
+    {
+        HeadlessVexar vexar(line, {"--listening-log", logPath});
+        QVERIFY2(vexar.waitForLog("found the radio"), vexar.log.constData());
+        line.radio.tune(162'550'000);
+        QTest::qWait(2'500);
+        line.radio.tune(145'000'000);
+        QTest::qWait(300);
+    }
 
     QFile file(logPath);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -144,6 +200,85 @@ void TestProgram::headlessListeningLog()
                              return row.contains(",162550000,") && row.endsWith(",Weather 1");
                          }),
              file.fileName().toUtf8());
+    QFile::remove(BookmarkFile::defaultPath());
+}
+
+void TestProgram::headlessTellsOfASilentRadioOnce()
+{
+    VirtualRadio line;
+    line.radio.setSilent(true);
+    HeadlessVexar vexar(line);
+    QVERIFY(vexar.waitForLog("no reply from the radio"));
+    // Two more searches, each of two read requests, have come and gone unanswered.
+    QVERIFY(QTest::qWaitFor([&] { return line.framesSent().size() >= 6; }, 30000));
+    QTest::qWait(1000);
+    QCOMPARE(vexar.log.count("looking for the radio"), 1);
+    QVERIFY2(vexar.log.count("no reply from the radio") == 1, vexar.log.constData());
+}
+
+void TestProgram::headlessFollowsTheFrontPanel()
+{
+    VirtualRadio line;
+    line.radio.setSilent(true);
+    HeadlessVexar vexar(line);
+    QVERIFY(vexar.waitForLog("no reply from the radio"));
+    // A broadcast broken off while the radio is still being looked for: the broadcasts' matcher
+    // gives up on it after 275 ms and is off until the search succeeds.
+    line.radio.injectRaw(QByteArray::fromHex("FEFE0008000000"));
+    QTest::qWait(600);
+    line.radio.setSilent(false);
+    QVERIFY(vexar.waitForLog("found the radio"));
+
+    line.radio.tune(433'920'000);
+    QTRY_COMPARE_WITH_TIMEOUT(vexar.ask("f\n"), QByteArray("433920000\n"), 10000);
+}
+
+void TestProgram::headlessReportsTheFrontPanelMode()
+{
+    VirtualRadio line;
+    HeadlessVexar vexar(line);
+    QVERIFY(vexar.waitForLog("found the radio"));
+
+    line.radio.setMode(virtualr7000::Mode::AM);
+    QTRY_COMPARE_WITH_TIMEOUT(vexar.ask("m\n"), QByteArray("AM\n6000\n"), 10000);
+    line.radio.setMode(virtualr7000::Mode::FMW);
+    QTRY_COMPARE_WITH_TIMEOUT(vexar.ask("m\n"), QByteArray("WFM\n150000\n"), 10000);
+}
+
+void TestProgram::headlessTakesTheGhzBand_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("stored"); // the window's stored swGHZ, or nothing
+    QTest::addColumn<bool>("ghz");
+    QTest::newRow("nothing stored") << QStringList{} << QByteArray() << false;
+    QTest::newRow("stored on") << QStringList{} << QByteArray("00000001") << true;
+    QTest::newRow("stored on, told off") << QStringList{"--ghz-band", "off"} << QByteArray("00000001") << false;
+    QTest::newRow("told on") << QStringList{"--ghz-band", "on"} << QByteArray() << true;
+}
+
+void TestProgram::headlessTakesTheGhzBand()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, stored);
+    QFETCH(bool, ghz);
+    QFile::remove(userHive());
+    if (!stored.isEmpty()) {
+        QDir().mkpath(QFileInfo(userHive()).path());
+        QFile hive(userHive());
+        QVERIFY(hive.open(QIODevice::WriteOnly));
+        hive.write("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\ORVA Net\\Receiver\\R7000]\r\n"
+                   "\"Port\"=dword:00000000\r\n\"Rate\"=dword:00000001\r\n\"Parity\"=dword:00000000\r\n"
+                   "\"DataBits\"=dword:00000001\r\n\"StopBits\"=dword:00000000\r\n\"RadioAddr\"=dword:00000002\r\n"
+                   "\"LastRecFreq\"=dword:0000000a\r\n\"Bigerizer\"=dword:00000001\r\n\"swGHZ\"=dword:"
+                   + stored + "\r\n");
+    }
+    VirtualRadio line;
+    HeadlessVexar vexar(line, arguments);
+    QVERIFY2(vexar.waitForLog("found the radio"), vexar.log.constData());
+    // A frequency in the GHz band is reached only with the band switch on.
+    const QByteArray answer = vexar.ask("F 1296000000\nf\n");
+    QVERIFY2(answer.startsWith(ghz ? "RPRT 0\n1296000000\n" : "RPRT -"), answer.constData());
+    QFile::remove(userHive());
 }
 
 void TestProgram::windowClosesOnSignal_data()

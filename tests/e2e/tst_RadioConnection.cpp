@@ -172,7 +172,8 @@ void TestRadioConnection::frequencyBroadcastCompletesSearch()
     rig.flickSwitch();
     QCOMPARE(rig.probe->FOpen(), true);
     QCOMPARE(rig.probe->FFreq(), 142'500'000);
-    QCOMPARE(rig.probe->panel(1), QStringLiteral("Found Radio"));
+    // Found by its broadcast, the silent radio then leaves the mode request unanswered.
+    QTRY_COMPARE(rig.probe->panel(1), QStringLiteral("No Answer"));
 }
 
 void TestRadioConnection::broadcastTimeoutSwitchesMatcherOff()
@@ -347,8 +348,6 @@ void TestRadioConnection::closingWhileConnected()
     QVERIFY(rig.probe->FOpen());
     ReceiverProbe& p = *rig.probe;
     const QString display = p.display();
-    const QString panel1 = p.panel(1);
-    const QString panel3 = p.panel(3);
 
     rig.flickSwitch();
     QCOMPARE(p.FOpen(), false);
@@ -360,8 +359,9 @@ void TestRadioConnection::closingWhileConnected()
     QVERIFY(!p.control<RadioGroup>("rgMode")->isEnabled());
     QVERIFY(!p.tmrRefresh()->isActive());
     QCOMPARE(p.display(), display);
-    QCOMPARE(p.panel(1), panel1);
-    QCOMPARE(p.panel(3), panel3);
+    // The status bar no longer says the radio is found and ready.
+    QCOMPARE(p.panel(1), QStringLiteral("Off"));
+    QCOMPARE(p.panel(3), QString());
 
     // Frames from the radio no longer reach the window.
     rig.line.radio.tune(150'000'000);

@@ -6,11 +6,13 @@
 #include "tests/e2e/ConnectedWindow.h"
 #include "tests/e2e/RigctlClient.h"
 
+#include "link/BandPlan.h"
 #include "link/ReceiverLink.h"
 #include "platform/registry/Registry.h"
 #include "server/RigctlServer.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QLabel>
 #include <QTcpSocket>
@@ -56,6 +58,24 @@ QByteArray exchange(quint16 port, const QByteArray& sent, qsizetype expected, in
     return answer + socket.readAll();
 }
 
+// One raw client: what it reads back up to and including the line that ends the answer.
+QByteArray exchangeUntil(quint16 port, const QByteArray& sent, const QByteArray& lastLine)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(5000))
+        return "<no connection>";
+    socket.write(sent);
+    QByteArray answer;
+    [[maybe_unused]] const bool complete = QTest::qWaitFor(
+        [&] {
+            answer += socket.readAll();
+            return answer.endsWith(lastLine) || socket.state() != QAbstractSocket::ConnectedState;
+        },
+        10000);
+    return answer;
+}
+
 } // namespace
 
 class TestRigctlServer : public QObject
@@ -68,14 +88,22 @@ private slots:
     void tunesAsTheFrequencyPropertyDoes();
     void refusesUnreachableFrequencies_data();
     void refusesUnreachableFrequencies();
+    void badFrequencyArguments_data();
+    void badFrequencyArguments();
+    void pipelinedCommandsAnswerInOrder();
+    void lostPortAnswersAWaitingTuning_data();
+    void lostPortAnswersAWaitingTuning();
     void setsTheMode_data();
     void setsTheMode();
     void seesTheFrontPanel();
     void twoClientsAtOnce();
     void garbageThenAGoodCommand();
     void extendedResponses();
+    void cutsOffEndlessLines_data();
     void cutsOffEndlessLines();
+    void dumpStateRangesAreTheReceivers();
     void simulatedFrequency();
+    void simulatedFrequencyWithThePortClosed();
     void noRadioIsAnError();
     void menuRemembersSharing_data();
     void menuRemembersSharing();
@@ -137,6 +165,70 @@ void TestRigctlServer::refusesUnreachableFrequencies()
     QCOMPARE(hexAll(rig.line.framesSent()), QList<QByteArray>());
 }
 
+void TestRigctlServer::badFrequencyArguments_data()
+{
+    QTest::addColumn<QByteArray>("argument");
+    QTest::newRow("negative") << QByteArray("-145500000");
+    QTest::newRow("negative, as a real number") << QByteArray("-1.455e8");
+    QTest::newRow("not a number") << QByteArray("fast");
+}
+
+// A bad argument (RIG_EINVAL), not a frequency the band switch refuses (RIG_ERJCTED).
+void TestRigctlServer::badFrequencyArguments()
+{
+    QFETCH(QByteArray, argument);
+    SharedRadio rig;
+    rig.line.clearWire();
+
+    QCOMPARE(exchange(rig.port(), "F " + argument + "\nf\n", 18), QByteArray("RPRT -1\n145000000\n"));
+    QCOMPARE(hexAll(rig.line.framesSent()), QList<QByteArray>());
+}
+
+// A read after a tuning on the same line waits for the tuning: the answers come in order.
+void TestRigctlServer::pipelinedCommandsAnswerInOrder()
+{
+    SharedRadio rig;
+    QCOMPARE(exchange(rig.port(), "F 146520000\nf\nF 433920000\nf\n", 34),
+             QByteArray("RPRT 0\n146520000\nRPRT 0\n433920000\n"));
+}
+
+void TestRigctlServer::lostPortAnswersAWaitingTuning_data()
+{
+    QTest::addColumn<bool>("unplugged"); // else switched off
+    QTest::newRow("line lost") << true;
+    QTest::newRow("switched off") << false;
+}
+
+// A tuning that waits on the radio ends with the port: no confirmation can come any more.
+void TestRigctlServer::lostPortAnswersAWaitingTuning()
+{
+    QFETCH(bool, unplugged);
+    SharedRadio rig;
+    rig.line.clearWire();
+    rig.line.radio.setSilent(true);
+
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, rig.port());
+    QVERIFY(socket.waitForConnected(5000));
+    socket.write("F 146520000\n");
+    // The set frame is out: the client now waits for the radio's report.
+    QTRY_VERIFY(!rig.line.framesSent().isEmpty());
+    QTest::qWait(100);
+    QCOMPARE(socket.bytesAvailable(), 0);
+
+    QElapsedTimer ending;
+    ending.start();
+    if (unplugged)
+        rig.line.unplug();
+    else
+        rig.flickSwitch();
+    QTRY_VERIFY_WITH_TIMEOUT(socket.canReadLine(), 10000);
+    const qint64 elapsed = ending.elapsed();
+    QCOMPARE(socket.readAll(), QByteArray("RPRT -6\n"));
+    // Well before the two seconds a tuning waits for its confirmation.
+    QVERIFY2(elapsed < 1000, qPrintable(QString::number(elapsed)));
+}
+
 void TestRigctlServer::setsTheMode_data()
 {
     QTest::addColumn<QString>("mode");
@@ -196,9 +288,10 @@ void TestRigctlServer::twoClientsAtOnce()
 void TestRigctlServer::garbageThenAGoodCommand()
 {
     SharedRadio rig;
+    // x is get_split_mode, y get_ant without its argument.
     const QByteArray answer =
-        exchange(rig.port(), QByteArray("xyz\n\\nonsense 1 2\n\x01\xff\x7f\nM\nF\n\r\nf\n", 30), 40);
-    QCOMPARE(answer, QByteArray("RPRT -1\nRPRT -1\nRPRT -1\nRPRT -1\nRPRT -1\n145000000\n"));
+        exchange(rig.port(), QByteArray("xyz\n\\nonsense 1 2\n\x01\xff\x7f\nM\nF\n\r\nf\n", 30), 59);
+    QCOMPARE(answer, QByteArray("RPRT -11\nRPRT -1\nRPRT -1\nRPRT -1\nRPRT -1\nRPRT -1\n145000000\n"));
 }
 
 void TestRigctlServer::extendedResponses()
@@ -211,13 +304,45 @@ void TestRigctlServer::extendedResponses()
                         "set_ptt: 1\nRPRT -11\n"));
 }
 
+void TestRigctlServer::cutsOffEndlessLines_data()
+{
+    QTest::addColumn<QByteArray>("sent");
+    QTest::newRow("unfinished") << QByteArray(1025, 'f');
+    QTest::newRow("finished, in one write") << QByteArray(2000, 'f') + '\n';
+}
+
 void TestRigctlServer::cutsOffEndlessLines()
 {
+    QFETCH(QByteArray, sent);
     SharedRadio rig;
-    QCOMPARE(exchange(rig.port(), QByteArray(1025, 'f'), 1), QByteArray());
+    QCOMPARE(exchange(rig.port(), sent, 1), QByteArray());
     QTRY_COMPARE(rig.window->SharingServer()->clientCount(), 0);
     // The server goes on for the next client.
     QCOMPARE(rig.rigctl({"f"}), QStringLiteral("145000000"));
+}
+
+// The receive ranges a client is told are exactly the ones the receiver can be tuned to.
+void TestRigctlServer::dumpStateRangesAreTheReceivers()
+{
+    SharedRadio rig;
+    // The form rigctld answers after a client's \\chk_vfo, which ends with "done".
+    const QByteArray state = exchangeUntil(rig.port(), "\\chk_vfo\n\\dump_state\n", "\ndone\n");
+    QVERIFY2(state.endsWith("\ndone\n"), state.constData());
+    // Protocol, model and region; then one line a range, up to a line of zeros.
+    const QList<QByteArray> lines = state.split('\n');
+    QList<QPair<qint64, qint64>> ranges;
+    for (qsizetype line = 4; line < lines.size() && !lines[line].startsWith("0 0 "); ++line) {
+        const QList<QByteArray> fields = lines[line].split(' ');
+        QVERIFY2(fields.size() == 7, lines[line].constData());
+        ranges.append({qint64(fields[0].toDouble()), qint64(fields[1].toDouble())});
+    }
+    QCOMPARE(ranges, (QList<QPair<qint64, qint64>>{{25'000'000, 999'999'999}, {1'025'000'000, 1'999'999'999}}));
+    for (const auto& [lowest, highest] : std::as_const(ranges)) {
+        QVERIFY(BandPlan::target(lowest));
+        QVERIFY(BandPlan::target(highest));
+        QVERIFY(!BandPlan::target(lowest - 1));
+        QVERIFY(!BandPlan::target(highest + 1));
+    }
 }
 
 void TestRigctlServer::simulatedFrequency()
@@ -229,6 +354,22 @@ void TestRigctlServer::simulatedFrequency()
 
     QCOMPARE(client.run({"f", "F", "3000000", "f"}), QStringLiteral("1420000000\n3000000"));
     QCOMPARE(rig.probe->FSimFreq(), 3'000'000);
+    QCOMPARE(rig.line.framesSent(), QList<QByteArray>());
+}
+
+// Simulating with the port closed, the simulated frequency is the radio's for every client.
+void TestRigctlServer::simulatedFrequencyWithThePortClosed()
+{
+    RadioAndWindow rig;
+    rig.window->setProperty("Simulation", true);
+    rig.window->ShareRadio(QHostAddress::LocalHost, 0);
+    const quint16 port = rig.window->SharingServer()->serverPort();
+
+    QCOMPARE(exchange(port, "f\n", 11), QByteArray("1420000000\n"));
+    rig.window->setProperty("Frequency", 433'920'000);
+    QCOMPARE(exchange(port, "f\n", 10), QByteArray("433920000\n"));
+    QCOMPARE(exchange(port, "F 3000000\nf\n", 15), QByteArray("RPRT 0\n3000000\n"));
+    QCOMPARE(rig.window->property("Frequency").toLongLong(), 3'000'000);
     QCOMPARE(rig.line.framesSent(), QList<QByteArray>());
 }
 
@@ -283,16 +424,33 @@ void TestRigctlServer::menuRemembersSharing()
     QCOMPARE(first.window->SharingServer()->serverAddress(), QHostAddress(address));
     QCOMPARE(first.probe->panel(3).contains(QStringLiteral("network")), saysSo);
     QCOMPARE(stored("Enabled"), 1);
+    // Open to the network: a panel of the status bar says so while it lasts, and a message once.
+    auto* openPanel = first.probe->control<QLabel>("sbReceiverSharing");
+    QCOMPARE(openPanel->isVisibleTo(first.window.get()), saysSo);
+    QVERIFY(first.probe->control<QLabel>("sbReceiverPanel3")->geometry().right() < openPanel->x() || !saysSo);
+    const QStringList told = saysSo ? QStringList{QStringLiteral("The radio is now open to the network on %1 port %2.")
+                                                      .arg(address)
+                                                      .arg(first.window->SharingServer()->serverPort())}
+                                    : QStringList{};
+    QCOMPARE(first.recorder.messages, told);
+    share->trigger();
+    QVERIFY(!openPanel->isVisibleTo(first.window.get()));
+    QCOMPARE(first.probe->control<QLabel>("sbReceiverPanel3")->geometry().right(), openPanel->geometry().right());
+    share->trigger();
+    QCOMPARE(openPanel->isVisibleTo(first.window.get()), saysSo);
+    QCOMPARE(first.recorder.messages, told);
     // Closing the window rebuilds the receiver's own key, not this one.
     first.window->close();
     QCOMPARE(stored("Enabled"), 1);
 
-    // The next start shares again, with what was stored.
+    // The next start shares again, with what was stored, and says so without a message.
     TfrmReceiver second;
     ReceiverProbe probe(second);
     QVERIFY(probe.control<QAction>("mnuShareRadio")->isChecked());
     QVERIFY(second.SharingServer()->isListening());
     QCOMPARE(second.SharingServer()->serverAddress(), QHostAddress(address));
+    QCOMPARE(probe.control<QLabel>("sbReceiverSharing")->isVisibleTo(&second), saysSo);
+    QCOMPARE(first.recorder.messages, told);
 
     probe.control<QAction>("mnuShareRadio")->trigger();
     QVERIFY(!second.SharingServer());

@@ -7,6 +7,7 @@
 #include "link/CivFrame.h"
 #include "platform/serial/ComPort.h"
 #include "platform/widgets/ArrowPair.h"
+#include "platform/widgets/DotMatrixDisplay.h"
 #include "platform/widgets/Knob.h"
 #include "platform/widgets/RadioGroup.h"
 #include "tools/virtual-r7000/CivCodec.h"
@@ -59,7 +60,7 @@ private slots:
     void refusedSteps_data();
     void refusedSteps();
     void ghzArrow();
-    void knobEnds();
+    void knobIsTheTuningDial();
     void simulationMenu_data();
     void simulationMenu();
     void simulationCheckBox();
@@ -84,13 +85,17 @@ void TestTuning::writingFrequencyWhileConnected_data()
     QTest::addColumn<bool>("ghz");
     QTest::newRow("25 MHz") << qint64(25'000'000) << setFrequencyFrame("00002500") << false;
     QTest::newRow("just below the lower band") << qint64(24'999'999) << QByteArray() << false;
-    QTest::newRow("top of the lower band") << qint64(999'999'899) << setFrequencyFrame("98999909") << false;
-    QTest::newRow("just above the lower band") << qint64(999'999'900) << QByteArray() << false;
+    QTest::newRow("999.999.8 MHz") << qint64(999'999'899) << setFrequencyFrame("98999909") << false;
+    QTest::newRow("top of the lower band, 999.999.9 MHz")
+        << qint64(999'999'900) << setFrequencyFrame("99999909") << false;
+    QTest::newRow("last hertz of the lower band") << qint64(999'999'999) << setFrequencyFrame("99999909") << false;
     QTest::newRow("1 GHz") << qint64(1'000'000'000) << QByteArray() << false;
     QTest::newRow("1025 MHz") << qint64(1'025'000'000) << setFrequencyFrame("00002500") << true;
     QTest::newRow("just below the GHz band") << qint64(1'024'999'999) << QByteArray() << false;
-    QTest::newRow("top of the GHz band") << qint64(1'999'999'899) << setFrequencyFrame("98999909") << true;
-    QTest::newRow("just above the GHz band") << qint64(1'999'999'900) << QByteArray() << false;
+    QTest::newRow("1999.999.8 MHz") << qint64(1'999'999'899) << setFrequencyFrame("98999909") << true;
+    QTest::newRow("top of the GHz band, 1999.999.9 MHz")
+        << qint64(1'999'999'900) << setFrequencyFrame("99999909") << true;
+    QTest::newRow("2 GHz") << qint64(2'000'000'000) << QByteArray() << false;
     QTest::newRow("10 and 1 Hz dropped") << qint64(145'500'099) << setFrequencyFrame("00504501") << false;
 }
 
@@ -270,28 +275,40 @@ void TestTuning::ghzArrow()
     QVERIFY(rig.line.framesSent().isEmpty());
 }
 
-void TestTuning::knobEnds()
+void TestTuning::knobIsTheTuningDial()
 {
     RadioAndWindow rig;
+    rig.line.radio.tune(145'500'000);
     rig.flickSwitch();
     QVERIFY(rig.probe->FOpen());
     rig.window->show();
+    QVERIFY(QTest::qWaitForWindowActive(rig.window.get()));
     auto* knob = rig.probe->control<Knob>("knobFreq");
-    const qint64 frequency = rig.probe->FFreq();
+    const QString panel1 = rig.probe->panel(1);
 
-    // Dragged clockwise past the top of its travel, then back past the bottom.
+    // Three detents with no digit chosen: three 1 MHz steps, as one tune.
+    knob->setFocus();
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(knob, Qt::Key_Up);
+    QTRY_COMPARE(rig.probe->FFreq(), 148'500'000);
+    QCOMPARE(rig.line.radio.frequency(), 148'500'000);
+    QCOMPARE(rig.probe->panel(1), panel1);
+
+    // The digit under the cursor sets the step; a detent back is a step down.
+    rig.probe->control<DotMatrixDisplay>("ledOpFreq")->setCursorCell(7);
+    QTest::keyClick(knob, Qt::Key_Down);
+    QTRY_COMPARE(rig.probe->FFreq(), 148'499'000);
+
+    // Dragged to the end of its travel: a step for every detent it passed.
+    const int before = knob->value();
     QTest::mousePress(knob, Qt::LeftButton, {}, knobPoint(knob, 270));
     for (qreal degrees : {300.0, 330.0, 350.0, 10.0, 30.0})
         QTest::mouseMove(knob, knobPoint(knob, degrees));
-    QCOMPARE(rig.probe->panel(1), QStringLiteral("100"));
     QTest::mouseRelease(knob, Qt::LeftButton, {}, knobPoint(knob, 30));
-
-    QTest::mousePress(knob, Qt::LeftButton, {}, knobPoint(knob, 90));
-    for (qreal degrees : {60.0, 30.0, 10.0, 350.0, 330.0})
-        QTest::mouseMove(knob, knobPoint(knob, degrees));
-    QCOMPARE(rig.probe->panel(1), QStringLiteral("-100"));
-    QTest::mouseRelease(knob, Qt::LeftButton, {}, knobPoint(knob, 330));
-    QCOMPARE(rig.probe->FFreq(), frequency);
+    QCOMPARE(knob->value(), 100);
+    QTRY_COMPARE(rig.probe->FFreq(), 148'499'000 + qint64(100 - before) * 1'000);
+    QCOMPARE(rig.probe->panel(1), panel1);
+    QVERIFY(rig.recorder.errors.isEmpty());
 }
 
 void TestTuning::simulationMenu_data()

@@ -109,6 +109,8 @@ private slots:
     void okHidesTheBox();
     void eachAboutCommandOpensAnotherBox();
     void closingTheMainWindowEndsTheProgramWithABoxOpen();
+    void textOnTheGradientStaysDarkUnderADarkPalette_data();
+    void textOnTheGradientStaysDarkUnderADarkPalette();
 };
 
 void TestAboutBox::init()
@@ -330,6 +332,44 @@ void TestAboutBox::closingTheMainWindowEndsTheProgramWithABoxOpen()
     // As at the end of the program: the window takes its boxes with it.
     delete window;
     QVERIFY(box.isNull());
+}
+
+void TestAboutBox::textOnTheGradientStaysDarkUnderADarkPalette_data()
+{
+    QTest::addColumn<QByteArray>("label");
+    QTest::newRow("version") << QByteArray("lblVersion");
+    QTest::newRow("company") << QByteArray("lblCompanyName");
+    QTest::newRow("comments") << QByteArray("lblComments");
+    QTest::newRow("product") << QByteArray("lblProductName");
+}
+
+// The gradient and the labels' grounds are fixed pale colours; a palette's light text for dark
+// windows would vanish on them.
+void TestAboutBox::textOnTheGradientStaysDarkUnderADarkPalette()
+{
+    QFETCH(QByteArray, label);
+    const QPalette before = QApplication::palette();
+    QPalette dark = before;
+    for (const auto role : {QPalette::Window, QPalette::Base, QPalette::Button})
+        dark.setColor(role, QColor(45, 45, 48));
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        dark.setColor(role, QColor(235, 235, 235));
+    QApplication::setPalette(dark);
+
+    TfrmAbout box(nullptr);
+    box.ShowVersion();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    const auto* shown = box.findChild<QLabel*>(QString::fromLatin1(label));
+    // Seen in the box, on what lies behind the label.
+    const QImage picture = box.grab(QRect(shown->mapTo(&box, QPoint(0, 0)), shown->size())).toImage();
+    QApplication::setPalette(before);
+
+    // The label's text is its darkest part: dark, as on a light palette.
+    int darkest = 255;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            darkest = qMin(darkest, picture.pixelColor(x, y).lightness());
+    QVERIFY2(darkest < 90, qPrintable(QStringLiteral("darkest lightness %1").arg(darkest)));
 }
 
 QTEST_MAIN(TestAboutBox)

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The views and the place of the window as a window manager frames it: a real title bar under
-// twm on a virtual X display.
+// The views, the buttons and the place of the window as a window manager frames it: a real title
+// bar under twm on a virtual X display.
 
 #include "platform/registry/Registry.h"
 #include "tests/fixtures/DecoratedDisplay.h"
@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <memory>
@@ -56,8 +58,9 @@ public:
 private slots:
     void initTestCase();
     void init();
-    void restoredViewHasTheButtonsHeight_data();
-    void restoredViewHasTheButtonsHeight();
+    void restoredViewFitsItsPanels_data();
+    void restoredViewFitsItsPanels();
+    void noMaximiseButton();
     void firstRunAtTheDesignedPlace();
     void placeIsRemembered();
 
@@ -86,29 +89,61 @@ bool TestDecoratedWindow::showFramed(QWidget& window)
         && QTest::qWaitFor([&window] { return frameHeight(window) > 0; }, FramingMs);
 }
 
-void TestDecoratedWindow::restoredViewHasTheButtonsHeight_data()
+void TestDecoratedWindow::restoredViewFitsItsPanels_data()
 {
     QTest::addColumn<bool>("large");
-    QTest::addColumn<int>("outerHeight");
-    QTest::newRow("large view") << true << 305;
-    QTest::newRow("small view") << false << 200;
+    QTest::newRow("large view") << true;
+    QTest::newRow("small view") << false;
 }
 
-void TestDecoratedWindow::restoredViewHasTheButtonsHeight()
+void TestDecoratedWindow::restoredViewFitsItsPanels()
 {
     QFETCH(bool, large);
-    QFETCH(int, outerHeight);
     writeCurrentUser(storedView(large));
     TfrmReceiver window;
+    ReceiverProbe probe(window);
     QVERIFY(showFramed(window));
-    QTRY_COMPARE_WITH_TIMEOUT(window.frameGeometry().height(), outerHeight, FramingMs);
+    // The frame, the menu bar and the panels shown: no empty band under the status bar,
+    // whatever the window manager's frame measures.
+    const auto fitted = [&](bool largeView) {
+        return frameHeight(window) + probe.control<QWidget>("mnu")->height() + (largeView ? 110 : 0) + 145;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(window.frameGeometry().height(), fitted(large), FramingMs);
+    auto* bottom = probe.control<QWidget>("pnlBottom");
+    QCOMPARE(bottom->geometry().bottom(), probe.control<QWidget>("clientArea")->height() - 1);
 
     // The same height as the view's button gives, the other view's button and back.
-    ReceiverProbe probe(window);
     probe.control<QAbstractButton>(large ? "btnSmall" : "btnLarge")->click();
-    QTRY_COMPARE_WITH_TIMEOUT(window.frameGeometry().height(), large ? 200 : 305, FramingMs);
+    QTRY_COMPARE_WITH_TIMEOUT(window.frameGeometry().height(), fitted(!large), FramingMs);
     probe.control<QAbstractButton>(large ? "btnLarge" : "btnSmall")->click();
-    QTRY_COMPARE_WITH_TIMEOUT(window.frameGeometry().height(), outerHeight, FramingMs);
+    QTRY_COMPARE_WITH_TIMEOUT(window.frameGeometry().height(), fitted(large), FramingMs);
+    QCOMPARE(bottom->geometry().bottom(), probe.control<QWidget>("clientArea")->height() - 1);
+}
+
+void TestDecoratedWindow::noMaximiseButton()
+{
+    const QString xprop = QStandardPaths::findExecutable(QStringLiteral("xprop"));
+    if (xprop.isEmpty())
+        QSKIP("xprop is not installed (Debian package x11-utils)");
+    TfrmReceiver window;
+    QVERIFY(showFramed(window));
+    // What the window asks of the window manager: flags, functions, decorations (Motif hints).
+    QProcess ask;
+    ask.start(xprop, {QStringLiteral("-id"), QString::number(window.winId()), QStringLiteral("_MOTIF_WM_HINTS")});
+    QVERIFY(ask.waitForFinished(FramingMs));
+    const QString answer = QString::fromLatin1(ask.readAllStandardOutput()).section(QLatin1Char('='), 1);
+    const QStringList fields = answer.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    QVERIFY2(fields.size() >= 3, qPrintable(answer));
+    bool numbers = true;
+    const uint functions = fields.at(1).trimmed().toUInt(&numbers, 0);
+    const uint decorations = fields.at(2).trimmed().toUInt(&numbers, 0);
+    QVERIFY2(numbers, qPrintable(answer));
+    constexpr uint MaximiseFunction = 0x10;
+    constexpr uint MaximiseDecoration = 0x40;
+    constexpr uint MinimiseDecoration = 0x20;
+    QVERIFY2(!(functions & MaximiseFunction), qPrintable(answer));
+    QVERIFY2(!(decorations & MaximiseDecoration), qPrintable(answer));
+    QVERIFY2(decorations & MinimiseDecoration, qPrintable(answer));
 }
 
 void TestDecoratedWindow::firstRunAtTheDesignedPlace()

@@ -2,6 +2,7 @@
 // The two views, the hints, the tooltip switch, the menus and the port status lights.
 
 #include "platform/application/HintTracker.h"
+#include "platform/widgets/ElidedLabel.h"
 #include "platform/widgets/Led.h"
 #include "tests/fixtures/MessageRecorder.h"
 #include "tests/fixtures/ReceiverProbe.h"
@@ -10,9 +11,29 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDir>
+#include <QHelpEvent>
+#include <QTemporaryDir>
+#include <QToolTip>
+#include <QUrl>
 #include <QMenu>
 #include <QTest>
+
+// Stands in for the desktop's opener of files, so that no browser starts.
+class FileOpener : public QObject
+{
+    Q_OBJECT
+
+public:
+    FileOpener() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+    ~FileOpener() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl& url) { opened.append(url); }
+};
 
 class TestLayout : public QObject
 {
@@ -28,6 +49,10 @@ private slots:
     void switchingHintsOnWritesNothing();
     void tooltipSwitch();
     void menus();
+    void helpOpensTheManual_data();
+    void helpOpensTheManual();
+    void theBuildMakesTheManual();
+    void longStatusTextIsCutWithAnEllipsis();
     void statusLightsUnlitWhileClosed();
 
 private:
@@ -58,6 +83,7 @@ void TestLayout::designedSize()
         QCOMPARE(probe.control<QWidget>(QStringLiteral("sbReceiverPanel%1").arg(i).toLatin1().constData())->width(),
                  widths[i]);
     QVERIFY(probe.control<QWidget>("sbReceiverPanel3")->width() >= 150);
+    QVERIFY(window.windowFlags() & Qt::WindowMinimizeButtonHint);
     QVERIFY(!(window.windowFlags() & Qt::WindowMaximizeButtonHint));
     QCOMPARE(window.minimumSize(), window.maximumSize());
 }
@@ -72,24 +98,32 @@ void TestLayout::views()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const int frame = window.frameGeometry().height() - window.geometry().height();
 
+    const int menuBar = probe.control<QWidget>("mnu")->height();
+    auto* client = probe.control<QWidget>("clientArea");
+
+    // Each view holds its panels and the menu bar, with nothing between or below them.
     for (int round = 0; round < 2; ++round) {
         probe.control<QAbstractButton>("btnSmall")->click();
         QApplication::processEvents();
         QVERIFY(top->isHidden());
         QCOMPARE(probe.Bigerizer(), false);
-        // Measured from the hidden top panel: 110 + 90, not the bottom panel's 145 + 90.
-        QCOMPARE(window.height() + frame, 200);
+        QCOMPARE(window.height(), menuBar + 145);
+        QCOMPARE(client->height(), 145);
         QCOMPARE(bottom->y(), 0);
+        QCOMPARE(bottom->geometry().bottom(), client->height() - 1);
         QCOMPARE(window.width(), 537);
+        QCOMPARE(window.frameGeometry().height() - window.height(), frame);
     }
     for (int round = 0; round < 2; ++round) {
         probe.control<QAbstractButton>("btnLarge")->click();
         QApplication::processEvents();
         QVERIFY(!top->isHidden());
         QCOMPARE(probe.Bigerizer(), true);
-        QCOMPARE(window.height() + frame, 110 + 145 + 50);
+        QCOMPARE(window.height(), menuBar + 110 + 145);
+        QCOMPARE(client->height(), 110 + 145);
         QCOMPARE(top->y(), 0);
-        QCOMPARE(bottom->geometry().bottom(), bottom->parentWidget()->height() - 1);
+        QCOMPARE(bottom->y(), 110);
+        QCOMPARE(bottom->geometry().bottom(), client->height() - 1);
     }
 }
 
@@ -194,10 +228,77 @@ void TestLayout::menus()
     QVERIFY(probe.control<QAction>("mnuSimOff")->isChecked());
     QVERIFY(!probe.control<QAction>("mnuHints")->isChecked());
 
+}
+
+void TestLayout::helpOpensTheManual_data()
+{
+    QTest::addColumn<bool>("installed");
+    QTest::newRow("manual installed") << true;
+    QTest::newRow("no manual") << false;
+}
+
+void TestLayout::helpOpensTheManual()
+{
+    QFETCH(bool, installed);
+    QTemporaryDir data;
+    const QString manual = data.filePath(QStringLiteral("doc/vexar/manual.html"));
+    if (installed) {
+        QVERIFY(QDir(data.path()).mkpath(QStringLiteral("doc/vexar")));
+        QFile file(manual);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    qputenv("XDG_DATA_DIRS", QFile::encodeName(data.path()));
+    FileOpener opener;
+    MessageRecorder recorder;
+    TfrmReceiver window;
+    ReceiverProbe probe(window);
+
     probe.control<QAction>("Help1")->trigger();
-    QCOMPARE(recorder.messages.size(), 1);
-    QVERIFY(recorder.messages.first().startsWith(QLatin1String("Help available from ")));
-    QVERIFY(recorder.messages.first().contains(QLatin1Char('@')));
+    qunsetenv("XDG_DATA_DIRS");
+    QVERIFY(recorder.errors.isEmpty());
+    if (installed) {
+        QCOMPARE(opener.opened, QList<QUrl>{QUrl::fromLocalFile(QFileInfo(manual).canonicalFilePath())});
+        QVERIFY(recorder.messages.isEmpty());
+        return;
+    }
+    // Without it the operator is told where help is, and no address that reaches nobody.
+    QVERIFY(opener.opened.isEmpty());
+    QCOMPARE(recorder.messages, QStringList{QStringLiteral("Help available from the manual page: man vexar")});
+}
+
+void TestLayout::theBuildMakesTheManual()
+{
+    // The README, as HTML, where the program looks for it in the build tree.
+    QFile manual(QStringLiteral(VEXAR_BUILT_MANUAL));
+    QVERIFY2(manual.open(QIODevice::ReadOnly), qPrintable(manual.fileName()));
+    const QString html = QString::fromUtf8(manual.readAll());
+    QVERIFY(html.contains(QLatin1String("<html")));
+    QVERIFY(html.contains(QLatin1String("Connecting a real radio on Linux")));
+    QVERIFY(html.contains(QLatin1String("docs/screenshots/vexar-large.png")));
+    QVERIFY(QFileInfo::exists(QFileInfo(manual).dir().filePath(QStringLiteral("docs/screenshots/vexar-large.png"))));
+}
+
+void TestLayout::longStatusTextIsCutWithAnEllipsis()
+{
+    TfrmReceiver window;
+    ReceiverProbe probe(window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    probe.control<QAction>("mnuHints")->trigger();
+    pointAt(probe.control<QWidget>("swOpen"));
+    pointAt(probe.control<QWidget>("rgMode"));
+    const QString hint = QStringLiteral("Select the operating mode.  AM for use with a spectrum analyzer  on the audio");
+    QCOMPARE(probe.panel(3), hint);
+    auto* panel = probe.control<ElidedLabel>("sbReceiverPanel3");
+    QVERIFY(panel->isElided());
+    QVERIFY(panel->shownText().endsWith(QChar(0x2026)));
+    // Cut between words where it can be: never mid-word with nothing to show it.
+    QVERIFY(hint.startsWith(panel->shownText().chopped(1)));
+    QToolTip::hideText();
+    QHelpEvent ask(QEvent::ToolTip, QPoint(4, 4), panel->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(panel, &ask);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), hint);
 }
 
 void TestLayout::statusLightsUnlitWhileClosed()

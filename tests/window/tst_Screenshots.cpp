@@ -1,10 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Pictures of the window, connected to the virtual receiver, in its large and small views.
-// They are saved where VEXAR_SCREENSHOT_DIR says (scripts/screenshots.sh sets it), otherwise in
-// the test's runtime folder.
+// Pictures of the window, connected to the virtual receiver, in its large and small views, of the
+// CI-V monitor beside it, of the About box and of a message box. They are saved where
+// VEXAR_SCREENSHOT_DIR says (scripts/screenshots.sh sets it), otherwise in the test's runtime
+// folder, with VEXAR_SCREENSHOT_SUFFIX after each name. VEXAR_SCREENSHOT_PALETTE=dark shows them
+// in a dark palette. On an X display with a window manager the pictures hold the frame it draws.
 
+#include "about/TfrmAbout.h"
 #include "bookmarks/BookmarkList.h"
 #include "listening/ListeningHistory.h"
+#include "monitor/TfrmMonitor.h"
+#include "monitor/TrafficModel.h"
+#include "platform/application/MessageBoxes.h"
 #include "platform/widgets/DotMatrixDisplay.h"
 #include "tests/fixtures/MessageRecorder.h"
 #include "tests/fixtures/ReceiverProbe.h"
@@ -16,32 +22,95 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QLabel>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStyleFactory>
 #include <QTest>
+
+namespace {
+
+bool darkPalette()
+{
+    return qEnvironmentVariable("VEXAR_SCREENSHOT_PALETTE") == QLatin1String("dark");
+}
+
+// A dark palette as desktops set one for Qt programs.
+void useDarkPalette()
+{
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(45, 45, 48));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Base, QColor(30, 30, 32));
+    dark.setColor(QPalette::AlternateBase, QColor(45, 45, 48));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    dark.setColor(QPalette::Button, QColor(55, 55, 58));
+    dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+    dark.setColor(QPalette::ToolTipBase, QColor(55, 55, 58));
+    dark.setColor(QPalette::ToolTipText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    dark.setColor(QPalette::HighlightedText, Qt::white);
+    dark.setColor(QPalette::Disabled, QPalette::WindowText, QColor(128, 128, 128));
+    dark.setColor(QPalette::Disabled, QPalette::Text, QColor(128, 128, 128));
+    dark.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(128, 128, 128));
+    QApplication::setPalette(dark);
+}
+
+} // namespace
 
 class TestScreenshots : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void largeAndSmallViews();
+    void initTestCase();
+    void window();
+    void aboutAndMessageBoxes();
     void bookmarksAndListeningLog();
 
 private:
-    static QString save(QWidget& window, const QString& name);
+    // Waits for the window to be drawn, saves its picture and returns what was saved.
+    static QImage save(QWidget& window, const QString& name);
 };
 
-QString TestScreenshots::save(QWidget& window, const QString& name)
+void TestScreenshots::initTestCase()
+{
+    if (darkPalette())
+        useDarkPalette();
+}
+
+QImage TestScreenshots::save(QWidget& window, const QString& name)
 {
     QString folder = qEnvironmentVariable("VEXAR_SCREENSHOT_DIR");
     if (folder.isEmpty())
         folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
     QDir().mkpath(folder);
-    const QString path = QDir(folder).filePath(name);
-    window.grab().save(path);
-    return path;
+    const QString path = QDir(folder).filePath(name + qEnvironmentVariable("VEXAR_SCREENSHOT_SUFFIX") + ".png");
+    window.raise();
+    window.activateWindow();
+    QTest::qWait(500); // the window manager's frame and the last paint
+    QApplication::processEvents();
+
+    // Where a window manager draws a frame, the picture is taken from the screen, frame and all.
+    const QString import = QStandardPaths::findExecutable(QStringLiteral("import"));
+    const QRect frame = window.frameGeometry();
+    if (QGuiApplication::platformName() == QLatin1String("xcb") && !import.isEmpty() && frame != window.geometry()) {
+        const qreal scale = window.devicePixelRatioF();
+        const QRect pixels(frame.topLeft() * scale, frame.size() * scale);
+        QProcess::execute(import, {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
+                                   QStringLiteral("%1x%2+%3+%4")
+                                       .arg(pixels.width())
+                                       .arg(pixels.height())
+                                       .arg(pixels.x())
+                                       .arg(pixels.y()),
+                                   QStringLiteral("+repage"), path});
+    } else {
+        window.grab().save(path);
+    }
+    return QImage(path);
 }
 
-void TestScreenshots::largeAndSmallViews()
+void TestScreenshots::window()
 {
     QFile::remove(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/vexar/HKEY_CURRENT_USER.reg"));
     VirtualRadio line;
@@ -60,20 +129,52 @@ void TestScreenshots::largeAndSmallViews()
     QTRY_COMPARE(probe.display(), QStringLiteral("0145.500.0"));
     probe.control<QAction>("mnuHints")->trigger();
 
-    const QImage large(save(window, QStringLiteral("vexar-large.png")));
-    QCOMPARE(large.width(), 537);
+    const QImage large = save(window, QStringLiteral("vexar-large"));
+    QVERIFY(large.width() >= 537 * window.devicePixelRatioF());
     // The display's lit dots are lime.
     const QWidget* display = probe.control<DotMatrixDisplay>("ledOpFreq");
-    const QRect area(display->mapTo(&window, QPoint(0, 0)), display->size());
+    const QPoint offset = (window.geometry().topLeft() - window.frameGeometry().topLeft()) * window.devicePixelRatioF();
+    const QRect area(offset + display->mapTo(&window, QPoint(0, 0)) * window.devicePixelRatioF(),
+                     display->size() * window.devicePixelRatioF());
     bool lime = false;
     for (int y = area.top(); y <= area.bottom() && !lime; ++y)
         for (int x = area.left(); x <= area.right() && !lime; ++x)
             lime = large.pixelColor(x, y) == QColor(0, 255, 0);
     QVERIFY(lime);
 
+    // The monitor beside it, with the radio tuned at its front panel meanwhile.
+    probe.control<QAction>("mnuMonitor")->trigger();
+    auto* monitor = window.findChild<TfrmMonitor*>(QStringLiteral("frmMonitor"));
+    QVERIFY(monitor);
+    // Above the window, which opens at its designed place.
+    monitor->resize(760, 280);
+    monitor->move(20, 20);
+    probe.control<QAbstractButton>("swOpen")->click();
+    probe.control<QAbstractButton>("swOpen")->click();
+    QVERIFY(probe.FOpen());
+    line.radio.tune(146'520'000);
+    QTRY_COMPARE(probe.display(), QStringLiteral("0146.520.0"));
+    QTRY_VERIFY(monitor->model()->rowCount() > 10);
+    save(*monitor, QStringLiteral("vexar-monitor"));
+    monitor->close();
+
+    // The memory window after reading the radio's channels, two of them filled at its panel.
+    line.radio.memory().store(1, {145'500'000, virtualr7000::Mode::FMN});
+    line.radio.memory().store(2, {433'920'000, virtualr7000::Mode::AM});
+    probe.control<QAction>("mnuMemories")->trigger();
+    auto* memories = window.findChild<QWidget*>(QStringLiteral("frmMemories"));
+    QVERIFY(memories);
+    memories->resize(620, 480);
+    memories->move(20, 20);
+    memories->findChild<QAbstractButton*>(QStringLiteral("btnReadMemories"))->click();
+    auto* report = memories->findChild<QLabel*>(QStringLiteral("lblMemoryReport"));
+    QTRY_VERIFY_WITH_TIMEOUT(report && !report->text().isEmpty(), 120000);
+    save(*memories, QStringLiteral("vexar-memories"));
+    memories->close();
+
     probe.control<QAbstractButton>("btnSmall")->click();
     QApplication::processEvents();
-    const QImage small(save(window, QStringLiteral("vexar-small.png")));
+    const QImage small = save(window, QStringLiteral("vexar-small"));
     QVERIFY(small.height() < large.height());
     QVERIFY(recorder.errors.isEmpty());
 }
@@ -114,7 +215,7 @@ void TestScreenshots::bookmarksAndListeningLog()
     dock->setFloating(false);
     QTRY_VERIFY(window.width() > 537);
     QApplication::processEvents();
-    save(window, QStringLiteral("vexar-bookmarks.png"));
+    save(window, QStringLiteral("vexar-bookmarks"));
 
     auto* history = window.findChild<ListeningHistory*>();
     const QDateTime start(QDate(2025, 3, 1), QTime(14, 2));
@@ -126,8 +227,28 @@ void TestScreenshots::bookmarksAndListeningLog()
     probe.control<QAction>("mnuListeningLog")->trigger();
     auto* log = window.findChild<QWidget*>(QStringLiteral("frmListeningLog"));
     QVERIFY(QTest::qWaitForWindowExposed(log));
-    save(*log, QStringLiteral("vexar-listening-log.png"));
+    save(*log, QStringLiteral("vexar-listening-log"));
     QVERIFY(recorder.errors.isEmpty());
+}
+
+void TestScreenshots::aboutAndMessageBoxes()
+{
+    TfrmAbout about(nullptr);
+    about.ShowVersion();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    save(about, QStringLiteral("vexar-about"));
+    about.close();
+
+    const auto box = makeMessageBox(
+        QMessageBox::Information, QStringLiteral("No serial port found"),
+        QStringLiteral("Vexar lists the machine's serial devices when it starts. Plug in the radio's interface "
+                       "and start Vexar again, or enter the device by hand in the port map, "
+                       "/home/operator/.config/vexar/HKEY_LOCAL_MACHINE.reg (see \"Adding a port by hand\" in "
+                       "the README)."),
+        nullptr);
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+    save(*box, QStringLiteral("vexar-message"));
 }
 
 QTEST_MAIN(TestScreenshots)

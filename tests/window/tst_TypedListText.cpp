@@ -36,6 +36,8 @@ private slots:
     void typedText_data();
     void typedText();
     void typedAddressNeverReachesTheLine();
+    void portTypedWithNothingSelected_data();
+    void portTypedWithNothingSelected();
 };
 
 void TestTypedListText::init()
@@ -54,6 +56,7 @@ void TestTypedListText::typedText_data()
 
     const QString rates = QStringLiteral("Rate: 19200, 9600, 1200 or 300");
     const QString addresses = QStringLiteral("Addr: 2, 4, 8 or 16");
+    const QString ports = QStringLiteral("Port: COM1, COM2, COM3, COM4, COM5 or COM6");
     QTest::newRow("listed rate selects its item") << QByteArray("comboRate") << "1200" << false << 2 << "1200"
                                                   << "";
     QTest::newRow("unlisted rate put back on Enter")
@@ -67,9 +70,12 @@ void TestTypedListText::typedText_data()
                                          << "";
     QTest::newRow("listed port selects its item") << QByteArray("comboPort") << "COM5" << false << 4 << "COM5"
                                                   << "";
-    QTest::newRow("other port text stays typed, selection kept")
-        << QByteArray("comboPort") << "COM9" << false << 0 << "COM9"
-        << "";
+    QTest::newRow("unlisted port put back on Enter")
+        << QByteArray("comboPort") << "COM9" << false << 0 << "COM1" << ports;
+    QTest::newRow("unlisted port put back on leaving")
+        << QByteArray("comboPort") << "/dev/ttyUSB0" << true << 0 << "COM1" << ports;
+    QTest::newRow("port in other letter case") << QByteArray("comboPort") << "com3" << true << 2 << "COM3"
+                                               << "";
 }
 
 void TestTypedListText::typedText()
@@ -124,6 +130,52 @@ void TestTypedListText::typedAddressNeverReachesTheLine()
     // The search's three requests, then the mode asked once: all to address 8.
     QTRY_COMPARE(hexAll(rig.line.framesSent()),
                  QList<QByteArray>(3, hex(QByteArray::fromHex("FEFE080103FD"))) + QList<QByteArray>{hex(QByteArray::fromHex("FEFE080104FD"))});
+}
+
+void TestTypedListText::portTypedWithNothingSelected_data()
+{
+    QTest::addColumn<bool>("emptyList");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("status");
+    const QString offered = QStringLiteral("Port: COM1, COM2, COM3, COM4, COM5 or COM6");
+    QTest::newRow("listed port chosen by typing") << false << "COM4" << 3 << "";
+    QTest::newRow("unlisted text emptied again") << false << "ttyS9" << -1 << offered;
+    QTest::newRow("no port listed") << true << "COM1" << -1 << "Port: no serial port is listed";
+}
+
+// Typing goes unchecked until it is confirmed: no message for each key, whatever the list holds.
+void TestTypedListText::portTypedWithNothingSelected()
+{
+    QFETCH(bool, emptyList);
+    QFETCH(QString, typed);
+    QFETCH(int, index);
+    QFETCH(QString, status);
+
+    MessageRecorder recorder;
+    TfrmReceiver window;
+    ReceiverProbe probe(window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto* ports = probe.control<QComboBox>("comboPort");
+    if (emptyList)
+        ports->clear();
+    ports->setCurrentIndex(-1);
+    const QString startStatus = probe.panel(3);
+
+    typeInto(ports, typed);
+    QApplication::processEvents();
+    QVERIFY(recorder.errors.isEmpty());
+    QVERIFY(recorder.messages.isEmpty());
+    QCOMPARE(probe.panel(3), startStatus);
+
+    QTest::keyClick(ports->lineEdit(), Qt::Key_Return);
+    QApplication::processEvents();
+    QCOMPARE(ports->currentIndex(), index);
+    QCOMPARE(ports->lineEdit()->text(), index < 0 ? QString() : typed);
+    QCOMPARE(probe.panel(3), status.isEmpty() ? startStatus : status);
+    QVERIFY(recorder.errors.isEmpty());
+    QVERIFY(recorder.messages.isEmpty());
 }
 
 QTEST_MAIN(TestTypedListText)

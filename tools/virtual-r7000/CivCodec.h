@@ -27,6 +27,13 @@ inline constexpr quint8 ReadFrequency = 0x03;
 inline constexpr quint8 ReadMode = 0x04;
 inline constexpr quint8 SetFrequency = 0x05;
 inline constexpr quint8 SetMode = 0x06;
+inline constexpr quint8 VfoMode = 0x07;
+// Without data: memory mode. With one channel byte: select that channel.
+inline constexpr quint8 MemoryMode = 0x08;
+// The VFO's frequency and mode into the selected channel.
+inline constexpr quint8 MemoryWrite = 0x09;
+// Blanks the selected channel.
+inline constexpr quint8 MemoryClear = 0x0B;
 } // namespace command
 
 enum class Mode {

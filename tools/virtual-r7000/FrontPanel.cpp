@@ -2,6 +2,7 @@
 #include "tools/virtual-r7000/FrontPanel.h"
 
 #include "tools/virtual-r7000/FrontPanelScan.h"
+#include "tools/virtual-r7000/MemoryPanel.h"
 #include "tools/virtual-r7000/VirtualR7000.h"
 
 #include <QStringList>
@@ -39,7 +40,7 @@ QString FrontPanel::helpText()
                           "noise N            put N random bytes on the line\n"
                           "help               this list\n"
                           "quit               switch the receiver off\n")
-        + FrontPanelScan::helpText();
+        + FrontPanelScan::helpText() + memoryHelpText();
 }
 
 QString FrontPanel::execute(const QString& line)
@@ -59,6 +60,11 @@ QString FrontPanel::execute(const QString& line)
     }
     if (const std::optional<QString> scanAnswer = m_scan->execute(words))
         return *scanAnswer;
+    if (const MemoryPanelAnswer memory = executeMemoryCommand(m_radio, words); memory.handled) {
+        if (!memory.said.isEmpty())
+            emit said(memory.said);
+        return memory.problem;
+    }
     if (words.size() != 2)
         return QStringLiteral("unknown command: %1").arg(line.trimmed());
     const QString& argument = words.at(1);

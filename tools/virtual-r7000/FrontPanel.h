@@ -12,7 +12,7 @@ class FrontPanelScan;
 
 // The operator's side of the virtual receiver: one text command a line.
 //   tune HZ | mode AM|FMW|FMN|SSB | ghz on|off | silent on|off | noise N | help | quit
-// and the scan's commands (FrontPanelScan).
+// and the scan's commands (FrontPanelScan) and the memory commands of MemoryPanel.h.
 class FrontPanel : public QObject
 {
     Q_OBJECT

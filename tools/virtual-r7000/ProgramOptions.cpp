@@ -14,7 +14,8 @@ std::variant<ProgramOptions, OptionsError> parseProgramOptions(const QStringList
     parser.setApplicationDescription(
         QStringLiteral("A virtual IC-R7000 receiver on a pseudo-terminal. Prints the device path (and, with "
                        "--register, its COM name) on standard output; reads front-panel commands from standard "
-                       "input: tune HZ, mode AM|FMW|FMN|SSB, ghz on|off, silent on|off, noise N, quit."));
+                       "input: tune HZ, mode AM|FMW|FMN|SSB, ghz on|off, silent on|off, noise N, the memory "
+                       "commands (memory, recall, vfo, blank, mute, hangup; see help), quit."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption baud(QStringLiteral("baud"), QStringLiteral("The radio's baud rate (default 9600)."),
                                   QStringLiteral("N"), QStringLiteral("9600"));

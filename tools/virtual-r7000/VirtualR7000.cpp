@@ -52,14 +52,16 @@ bool VirtualR7000::tune(qint64 hz)
     if (hz < LowestFrequency || hz > HighestFrequency || hz % FrequencyStep != 0)
         return false;
     changeFrequency(hz);
-    broadcast(command::FrequencyBroadcast, encodeFrequency(m_frequency));
+    if (!m_memory.memoryMode())
+        broadcast(command::FrequencyBroadcast, encodeFrequency(m_frequency));
     return true;
 }
 
 void VirtualR7000::setMode(Mode mode)
 {
     changeMode(mode);
-    broadcast(command::ModeBroadcast, encodeMode(m_mode));
+    if (!m_memory.memoryMode())
+        broadcast(command::ModeBroadcast, encodeMode(m_mode));
 }
 
 void VirtualR7000::setGhz(bool on)
@@ -126,14 +128,9 @@ void VirtualR7000::execute(const Frame& frame)
     // Answers go to whoever asked: the sending address of the request.
     switch (frame.command) {
     case command::ReadFrequency:
-        if (frame.data.isEmpty())
-            reply(frame.from, command::ReadFrequency, encodeFrequency(m_frequency));
-        else
-            acknowledge(frame.from, false);
-        break;
     case command::ReadMode:
         if (frame.data.isEmpty())
-            reply(frame.from, command::ReadMode, encodeMode(m_mode));
+            answerRead(frame.from, frame.command);
         else
             acknowledge(frame.from, false);
         break;
@@ -142,6 +139,12 @@ void VirtualR7000::execute(const Frame& frame)
         break;
     case command::SetMode:
         acknowledge(frame.from, applyMode(frame.data));
+        break;
+    case command::VfoMode:
+    case command::MemoryMode:
+    case command::MemoryWrite:
+    case command::MemoryClear:
+        executeMemory(frame);
         break;
     default:
         acknowledge(frame.from, false);

@@ -3,6 +3,7 @@
 
 #include "tools/virtual-r7000/CivCodec.h"
 #include "tools/virtual-r7000/FrameAssembler.h"
+#include "tools/virtual-r7000/MemoryBank.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -16,12 +17,17 @@
 //
 // The radio reports and accepts only the part of the frequency below 1 GHz, to 100 Hz; the GHz
 // band is a switch of its own on the front panel.
+//
+// frequency() and mode() are the VFO's. In memory mode the display shows the selected channel
+// instead, and the read commands answer with it; set commands and the front panel's tune and mode
+// still change the VFO, and the panel broadcasts nothing then, since the display stays as it is.
 class VirtualR7000 : public QObject
 {
     Q_OBJECT
 
 public:
     using Mode = virtualr7000::Mode;
+    using MemoryBank = virtualr7000::MemoryBank;
 
     static constexpr quint8 DefaultAddress = 0x08;
     static constexpr qint64 LowestFrequency = 25'000'000;
@@ -43,6 +49,8 @@ public:
     bool echo() const { return m_echo; }
     quint8 address() const { return m_address; }
     bool ack() const { return m_ack; }
+    MemoryBank& memory() { return m_memory; }
+    const MemoryBank& memory() const { return m_memory; }
 
     // The one-wire bus returns every byte the controller sends; on by default.
     void setEcho(bool on);
@@ -57,6 +65,11 @@ public:
     bool tune(qint64 hz);
     void setMode(Mode mode);
     void setGhz(bool on);
+    // Memory mode showing this channel, or back to the VFO: the front panel's buttons. Each
+    // broadcasts what the display then shows (nothing for a blank channel). recall() refuses a
+    // number that is not a channel.
+    bool recall(int channel);
+    void showVfo();
     // A silent radio still hears and obeys but puts nothing of its own on the line: no replies,
     // no acknowledgements, no broadcasts. The bus echo belongs to the interface and goes on.
     void setSilent(bool on);
@@ -83,12 +96,18 @@ signals:
     void frameSent(const QByteArray& frame);
     void frequencyChanged(qint64 hz);
     void modeChanged(virtualr7000::Mode mode);
+    // A one-shot fault of the memory bank: the line to the controller is lost now.
+    void hangUpRequested();
 
 private:
     void handle(const QByteArray& frame);
     void execute(const virtualr7000::Frame& frame);
     bool applyFrequency(QByteArrayView data);
     bool applyMode(QByteArrayView data);
+    // In VirtualR7000Memory.cpp: the memory commands and the reads that depend on the display.
+    void executeMemory(const virtualr7000::Frame& frame);
+    void answerRead(quint8 controller, quint8 command);
+    void broadcastDisplay();
     void acknowledge(quint8 controller, bool done);
     void reply(quint8 controller, quint8 command, QByteArrayView data);
     void broadcast(quint8 command, QByteArrayView data);
@@ -104,6 +123,7 @@ private:
     bool m_echo = true;
     quint8 m_address = DefaultAddress;
     bool m_ack = false;
+    MemoryBank m_memory;
     QList<QByteArray> m_framesHeard;
     qsizetype m_garbledBytes = 0;
 };

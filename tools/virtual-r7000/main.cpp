@@ -115,6 +115,14 @@ int main(int argc, char* argv[])
     FrontPanel panel(radio);
     LineReader input(STDIN_FILENO);
     connectFrontPanel(input, panel);
+    // A pulled interface takes the device with it: the program ends, as the line does.
+    QObject::connect(
+        &radio, &VirtualR7000::hangUpRequested, &app,
+        [] {
+            logEvent(QStringLiteral("line dropped (hangup fault): quitting"));
+            QCoreApplication::quit();
+        },
+        Qt::QueuedConnection);
     QObject::connect(&terminationSignals, &TerminationSignals::received, &app, [](int signalNumber) {
         logEvent(QStringLiteral("signal %1: quitting").arg(signalNumber));
         QCoreApplication::quit();

@@ -84,6 +84,9 @@ void tst_CommandLine::refusesWhatItDoesNotKnow_data()
     QTest::newRow("log file missing") << QStringList{QStringLiteral("--civ-log")} << QByteArray("civ-log");
     QTest::newRow("listening log file missing")
         << QStringList{QStringLiteral("--listening-log")} << QByteArray("listening-log");
+    QTest::newRow("GHz band neither on nor off")
+        << QStringList{QStringLiteral("--headless"), QStringLiteral("--ghz-band"), QStringLiteral("yes")}
+        << QByteArray("ghz-band");
     QTest::newRow("value given to a switch") << QStringList{QStringLiteral("--version=1")} << QByteArray("version");
     QTest::newRow("help beside a mistake")
         << QStringList{QStringLiteral("--help"), QStringLiteral("--bogus")} << QByteArray("bogus");

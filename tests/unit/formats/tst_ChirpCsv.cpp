@@ -19,7 +19,7 @@ QString dataFile(const QString& name)
 
 QString outside(qint64 hertz)
 {
-    return QStringLiteral("%1 Hz is outside the receiver's bands (25 to 999.9998 MHz, 1025 to 1999.9998 MHz)")
+    return QStringLiteral("%1 Hz is outside the receiver's bands (25 to 999.9999 MHz, 1025 to 1999.9999 MHz)")
         .arg(hertz);
 }
 
@@ -104,7 +104,7 @@ void TestChirpCsv::rowsThatCannotBeUsed_data()
     QTest::newRow("short wave") << "3,WWV,10.000000,,,,,,,,AM,,,," << outside(10'000'000);
     QTest::newRow("between the bands") << "3,Gap,1010.000000,,,,,,,,FM,,,," << outside(1'010'000'000);
     QTest::newRow("above the GHz band") << "3,S band,2400.000000,,,,,,,,FM,,,," << outside(2'400'000'000);
-    QTest::newRow("the top of the lower band") << "3,Top,999.999900,,,,,,,,FM,,,," << outside(999'999'900);
+    QTest::newRow("just past the lower band") << "3,Past,1000.000000,,,,,,,,FM,,,," << outside(1'000'000'000);
     QTest::newRow("digital mode") << "3,DMR,446.000000,,,,,,,,DMR,,,,"
                                   << "unknown mode 'DMR'";
     QTest::newRow("mode left blank") << "3,Blank,446.000000,,,,,,,,,,,,"

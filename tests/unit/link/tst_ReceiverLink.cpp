@@ -100,6 +100,8 @@ private slots:
     void lastReports();
     void trafficSignals();
     void openingFails();
+    void noTimeOutOnceClosed_data();
+    void noTimeOutOnceClosed();
 };
 
 void TestReceiverLink::initTestCase()
@@ -139,6 +141,10 @@ void TestReceiverLink::transcript_data()
     // The echo of the request ends the broken frame; the real reply after it counts.
     QTest::newRow("reply broken by a collision")
         << QStringList{"inject FEFE010803005045FC", "request"} << QStringList{readFrequency}
+        << QStringList{"frequency 145000000 Reply"};
+    // FC then FD: the collision byte would read as two digits of a frequency.
+    QTest::newRow("reply ending in a collision byte")
+        << QStringList{"inject FEFE010803005045FCFD", "request"} << QStringList{readFrequency}
         << QStringList{"frequency 145000000 Reply"};
     QTest::newRow("frame from another address")
         << QStringList{"inject FEFE0110030000504501FD", "inject FEFE0010000000504501FD"} << QStringList{}
@@ -216,6 +222,37 @@ void TestReceiverLink::openingFails()
     std::optional<ReceiverLink::Outcome> outcome;
     link.readFrequency([&outcome](ReceiverLink::Outcome ended) { outcome = ended; });
     QCOMPARE(outcome, std::optional(ReceiverLink::Outcome::Refused));
+}
+
+void TestReceiverLink::noTimeOutOnceClosed_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::addColumn<bool>("timesOut");
+    QTest::newRow("port left open") << QStringLiteral("none") << true;
+    QTest::newRow("closed during the wait") << QStringLiteral("close") << false;
+    QTest::newRow("line lost during the wait") << QStringLiteral("unplug") << false;
+}
+
+// A wait for a reply that can no longer come ends with the port, not with a time-out later.
+void TestReceiverLink::noTimeOutOnceClosed()
+{
+    QFETCH(QString, ending);
+    QFETCH(bool, timesOut);
+    OpenLink rig;
+    int timedOut = 0;
+    QObject::connect(&rig.link, &ReceiverLink::replyTimedOut, [&timedOut] { ++timedOut; });
+    rig.line.radio.setSilent(true);
+    rig.link.readFrequency();
+    QTest::qWait(100);
+    if (ending == QLatin1String("close"))
+        rig.link.close();
+    else if (ending == QLatin1String("unplug"))
+        rig.line.unplug();
+    if (ending != QLatin1String("none"))
+        QTRY_VERIFY(rig.log.contains(QStringLiteral("closed")));
+    // Twice the reply wait.
+    QTest::qWait(1000);
+    QCOMPARE(timedOut > 0, timesOut);
 }
 
 QTEST_GUILESS_MAIN(TestReceiverLink)

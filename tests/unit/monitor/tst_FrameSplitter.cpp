@@ -76,6 +76,11 @@ void TestFrameSplitter::split_data()
         << "FE FE FE 08 01 03 FD" << QStringList{"noise FE", "frame FE FE 08 01 03 FD"} << QStringList{};
     QTest::newRow("a lone FE starts nothing")
         << "FE 55 FE FE 08 01 03 FD" << QStringList{"noise FE 55", "frame FE FE 08 01 03 FD"} << QStringList{};
+    QTest::newRow("the longest frame") << "FE FE " + repeated("11", 61) + " FD"
+                                       << QStringList{"frame FE FE " + repeated("11", 61) + " FD"} << QStringList{};
+    QTest::newRow("one byte longer than the longest frame is noise")
+        << "FE FE " + repeated("11", 62) + " FD"
+        << QStringList{"noise FE FE " + repeated("11", 30), "noise " + repeated("11", 32)} << QStringList{"noise FD"};
     QTest::newRow("an overlong frame is noise")
         << "FE FE " + repeated("11", 70) + " FD"
         << QStringList{"noise FE FE " + repeated("11", 30), "noise " + repeated("11", 32)}

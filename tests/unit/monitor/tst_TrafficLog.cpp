@@ -8,6 +8,7 @@
 #include "tests/fixtures/MessageRecorder.h"
 #include "tests/fixtures/VirtualRadio.h"
 
+#include <QDate>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,6 +29,12 @@ QStringList linesWithoutTime(const QString& path)
     return lines;
 }
 
+// The row that marks the port's opening, as the log writes it today.
+QString openingLine(const VirtualRadio& line)
+{
+    return QStringLiteral("\t\t%1 opened, %2").arg(line.portName(), QDate::currentDate().toString(Qt::ISODate));
+}
+
 } // namespace
 
 class TestTrafficLog : public QObject
@@ -38,6 +45,7 @@ private slots:
     void initTestCase();
     void linesAreOnDiskAsTheyHappen();
     void appendsToWhatIsThere();
+    void oneEchoForEachFrameSent();
     void unwritablePathIsRefused();
 };
 
@@ -61,7 +69,9 @@ void TestTrafficLog::linesAreOnDiskAsTheyHappen()
     link.open(settings);
 
     link.readFrequency();
+    const QString opening = openingLine(line);
     const QStringList exchange{
+        opening,
         "sent\tFE FE 08 01 03 FD\tread-frequency request",
         "received\tFE FE 08 01 03 FD\techo of our read-frequency request",
         "received\tFE FE 01 08 03 00 00 00 45 01 FD\tfrequency reply 145.000.0 MHz",
@@ -71,21 +81,23 @@ void TestTrafficLog::linesAreOnDiskAsTheyHappen()
 
     line.radio.injectRaw(QByteArray::fromHex("123456"));
     line.radio.tune(146'500'000);
-    QTRY_COMPARE_WITH_TIMEOUT(linesWithoutTime(path).mid(3),
+    QTRY_COMPARE_WITH_TIMEOUT(linesWithoutTime(path).mid(4),
                               (QStringList{"received\t12 34 56\tnoise, 3 bytes that form no frame",
                                            "received\tFE FE 00 08 00 00 00 50 46 01 FD\tfrequency broadcast "
                                            "146.500.0 MHz"}),
                               10000);
 
-    // Times count from the opening, in milliseconds, and never go back.
+    // Times are the time of day to the millisecond, a moment ago, and never go back.
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    qint64 last = 0;
+    const QTime now = QTime::currentTime();
+    QTime last;
     for (const QByteArray& text : file.readAll().trimmed().split('\n')) {
-        bool number = false;
-        const qint64 ms = text.split('\t').value(0).toLongLong(&number);
-        QVERIFY2(number && ms >= last && ms < 60'000, text.constData());
-        last = ms;
+        const QTime time =
+            QTime::fromString(QString::fromLatin1(text.split('\t').value(0)), QStringLiteral("hh:mm:ss.zzz"));
+        QVERIFY2(time.isValid() && qAbs(time.msecsTo(now)) < 60'000, text.constData());
+        QVERIFY2(!last.isValid() || last <= time, text.constData());
+        last = time;
     }
 }
 
@@ -106,11 +118,39 @@ void TestTrafficLog::appendsToWhatIsThere()
     settings.portNumber = line.comNumber();
     link.open(settings);
     link.readMode();
+    const QString opening = openingLine(line);
     QTRY_COMPARE_WITH_TIMEOUT(
-        linesWithoutTime(path).mid(0, 3),
-        (QStringList{"sent\tFE FE 08 01 03 FD\tread-frequency request", "sent\tFE FE 08 01 04 FD\tread-mode request",
+        linesWithoutTime(path).mid(0, 4),
+        (QStringList{"sent\tFE FE 08 01 03 FD\tread-frequency request", opening,
+                     "sent\tFE FE 08 01 04 FD\tread-mode request",
                      "received\tFE FE 08 01 04 FD\techo of our read-mode request"}),
         10000);
+}
+
+// The bus returns a frame we sent once; the same bytes again are someone else's.
+void TestTrafficLog::oneEchoForEachFrameSent()
+{
+    MessageRecorder recorder;
+    VirtualRadio line;
+    line.radio.setSilent(true);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("civ.log"));
+    ReceiverLink link;
+    TrafficLog log(&link, path);
+    LineSettings settings;
+    settings.portNumber = line.comNumber();
+    link.open(settings);
+
+    link.readFrequency();
+    const QStringList request{
+        openingLine(line),
+        "sent\tFE FE 08 01 03 FD\tread-frequency request",
+        "received\tFE FE 08 01 03 FD\techo of our read-frequency request",
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(linesWithoutTime(path), request, 10000);
+    line.radio.injectRaw(QByteArray::fromHex("FEFE080103FD"));
+    QTRY_COMPARE_WITH_TIMEOUT(linesWithoutTime(path),
+                              request + QStringList{"received\tFE FE 08 01 03 FD\tread-frequency request"}, 10000);
 }
 
 void TestTrafficLog::unwritablePathIsRefused()

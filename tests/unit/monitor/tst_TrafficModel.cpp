@@ -4,10 +4,18 @@
 #include "monitor/TrafficModel.h"
 
 #include <QColor>
+#include <QDateTime>
+#include <QFont>
 #include <QSignalSpy>
 #include <QTest>
 
 namespace {
+
+// A time of day today, in local time, as a row's clock.
+qint64 clockAt(int hour, int minute, int second, int ms)
+{
+    return QDateTime(QDate::currentDate(), QTime(hour, minute, second, ms)).toMSecsSinceEpoch();
+}
 
 TrafficRow broadcastRow(qint64 ms)
 {
@@ -26,25 +34,28 @@ private slots:
     void capAfterFlood_data();
     void capAfterFlood();
     void clear();
+    void timeOfDay_data();
+    void timeOfDay();
+    void openingRow();
 };
 
 void TestTrafficModel::columns()
 {
     TrafficModel model;
-    model.append({{12, TrafficRow::Direction::Sent, TrafficRow::Kind::Frame, QByteArray::fromHex("FEFE080103FD"),
-                   QStringLiteral("read-frequency request")},
-                  {15, TrafficRow::Direction::Received, TrafficRow::Kind::Echo, QByteArray::fromHex("FEFE080103FD"),
-                   QStringLiteral("echo of our read-frequency request")}});
+    model.append({{clockAt(14, 2, 7, 12), TrafficRow::Direction::Sent, TrafficRow::Kind::Frame,
+                   QByteArray::fromHex("FEFE080103FD"), QStringLiteral("read-frequency request")},
+                  {clockAt(14, 2, 7, 15), TrafficRow::Direction::Received, TrafficRow::Kind::Echo,
+                   QByteArray::fromHex("FEFE080103FD"), QStringLiteral("echo of our read-frequency request")}});
     QCOMPARE(model.columnCount(), 4);
     QStringList headers;
     for (int column = 0; column < model.columnCount(); ++column)
         headers << model.headerData(column, Qt::Horizontal).toString();
-    QCOMPARE(headers, (QStringList{"Time (ms)", "Direction", "Bytes", "Meaning"}));
+    QCOMPARE(headers, (QStringList{"Time", "Direction", "Bytes", "Meaning"}));
 
     const auto cell = [&](int row, int column, int role = Qt::DisplayRole) {
         return model.data(model.index(row, column), role);
     };
-    QCOMPARE(cell(0, TrafficModel::TimeColumn).toLongLong(), 12);
+    QCOMPARE(cell(0, TrafficModel::TimeColumn).toString(), "14:02:07.012");
     QCOMPARE(cell(0, TrafficModel::DirectionColumn).toString(), "sent");
     QCOMPARE(cell(0, TrafficModel::BytesColumn).toString(), "FE FE 08 01 03 FD");
     QCOMPARE(cell(0, TrafficModel::MeaningColumn).toString(), "read-frequency request");
@@ -53,7 +64,7 @@ void TestTrafficModel::columns()
     QCOMPARE(cell(1, 0, Qt::ForegroundRole).value<QColor>(), QColor(Qt::gray));
     QVERIFY(!cell(0, 0, Qt::ForegroundRole).isValid());
     QVERIFY(!cell(2, 0).isValid());
-    QCOMPARE(lineText(model.row(1)), "15\treceived\tFE FE 08 01 03 FD\techo of our read-frequency request");
+    QCOMPARE(lineText(model.row(1)), "14:02:07.015\treceived\tFE FE 08 01 03 FD\techo of our read-frequency request");
 }
 
 void TestTrafficModel::capAfterFlood_data()
@@ -76,8 +87,8 @@ void TestTrafficModel::capAfterFlood()
         model.append(rows);
     }
     QCOMPARE(model.rowCount(), 10'000);
-    QCOMPARE(model.row(0).ms, Flood - 10'000);
-    QCOMPARE(model.row(9'999).ms, Flood - 1);
+    QCOMPARE(model.row(0).clockMs, Flood - 10'000);
+    QCOMPARE(model.row(9'999).clockMs, Flood - 1);
     QCOMPARE(inserted.size(), (Flood + burst - 1) / burst); // one update a burst
 }
 
@@ -89,7 +100,42 @@ void TestTrafficModel::clear()
     QCOMPARE(model.rowCount(), 0);
     model.append({broadcastRow(3), broadcastRow(4), broadcastRow(5), broadcastRow(6)});
     QCOMPARE(model.rowCount(), 3);
-    QCOMPARE(model.row(0).ms, 4);
+    QCOMPARE(model.row(0).clockMs, 4);
+}
+
+void TestTrafficModel::timeOfDay_data()
+{
+    QTest::addColumn<qint64>("clockMs");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("morning") << clockAt(9, 5, 3, 7) << "09:05:03.007";
+    QTest::newRow("just before midnight") << clockAt(23, 59, 59, 999) << "23:59:59.999";
+    QTest::newRow("midnight") << clockAt(0, 0, 0, 0) << "00:00:00.000";
+}
+
+void TestTrafficModel::timeOfDay()
+{
+    QFETCH(qint64, clockMs);
+    QFETCH(QString, shown);
+    TrafficModel model;
+    model.append({broadcastRow(clockMs)});
+    QCOMPARE(model.data(model.index(0, TrafficModel::TimeColumn)).toString(), shown);
+    QVERIFY(lineText(model.row(0)).startsWith(shown + QLatin1Char('\t')));
+}
+
+void TestTrafficModel::openingRow()
+{
+    TrafficModel model;
+    model.append({{clockAt(8, 0, 0, 1), TrafficRow::Direction::Received, TrafficRow::Kind::Opening, {},
+                   QStringLiteral("COM3 opened, 2026-05-03")},
+                  broadcastRow(clockAt(8, 0, 0, 40))});
+    const auto cell = [&](int row, int column, int role = Qt::DisplayRole) {
+        return model.data(model.index(row, column), role);
+    };
+    QCOMPARE(cell(0, TrafficModel::DirectionColumn).toString(), QString());
+    QCOMPARE(cell(0, TrafficModel::BytesColumn).toString(), QString());
+    QVERIFY(cell(0, TrafficModel::MeaningColumn, Qt::FontRole).value<QFont>().bold());
+    QVERIFY(!cell(1, TrafficModel::MeaningColumn, Qt::FontRole).isValid());
+    QCOMPARE(lineText(model.row(0)), "08:00:00.001\t\t\tCOM3 opened, 2026-05-03");
 }
 
 QTEST_GUILESS_MAIN(TestTrafficModel)

@@ -55,6 +55,7 @@ class tst_HiveFile : public QObject
 private slots:
     void unparsableFiles_data();
     void unparsableFiles();
+    void lineThatIsNotTextIsToldAndSkipped();
     void unreadableFileIsKeptBeforeBeingReplaced();
     void folderInPlaceOfTheHive();
     void validFileIsNeverCopied();
@@ -114,6 +115,20 @@ void tst_HiveFile::unparsableFiles()
     writer.writeInteger("Port", 8);
     writer.closeKey();
     QCOMPARE(ScratchConfig::corruptCopies(RootKey::CurrentUser).size(), 1);
+}
+
+// A line whose bytes are not UTF-8 is left out and told of; the lines around it are read.
+void tst_HiveFile::lineThatIsNotTextIsToldAndSkipped()
+{
+    ScratchConfig config;
+    ScratchConfig::writeHive(RootKey::CurrentUser,
+                             QByteArray(Valid).replace("\"Rate\"", "\"R\xe4te\"=\"x\"\n\"Rate\""));
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("HKEY_CURRENT_USER\\.reg line 5: skipped: .*UTF-8"));
+    Registry reader;
+    QVERIFY(reader.openKeyReadOnly(Settings));
+    QCOMPARE(reader.valueNames(), (QStringList{"Port", "Rate"}));
+    QCOMPARE(reader.readInteger("Rate"), 2);
 }
 
 void tst_HiveFile::unreadableFileIsKeptBeforeBeingReplaced()

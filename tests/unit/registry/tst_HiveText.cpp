@@ -131,6 +131,12 @@ void tst_HiveText::handEditedFiles_data()
     QTest::newRow("truncated in a value") << Valid.left(Valid.indexOf("Rate") + 12) << 1LL << QList<int>{5} << false;
     QTest::newRow("invalid UTF-8 in one line") << SettingsHead + "\"Name\"=\"\xff\xfe\"\n\"Port\"=dword:00000007\n"
                                                << 7LL << QList<int>{4} << false;
+    QTest::newRow("invalid UTF-8 in a continued line")
+        << SettingsHead + "\"Blob\"=hex:00,01,\\\n\xff\xfe\n\"Port\"=dword:00000007\n"
+        << 7LL << QList<int>{4, 5} << false;
+    QTest::newRow("invalid UTF-8 in a key line: its values go with it")
+        << SettingsHead + "\"Port\"=dword:00000007\n[HKEY_CURRENT_USER\\SOFTWARE\\\xff]\n\"Port\"=dword:00000002\n"
+        << 7LL << QList<int>{5} << false;
     QTest::newRow("NUL in one line") << SettingsHead + QByteArray("\"Name\"=\"a\0b\"\n", 13)
             + "\"Port\"=dword:00000008\n"
                                      << 8LL << QList<int>{4} << false;

@@ -173,6 +173,24 @@ void tst_Registry::operations_data()
         r.writeInteger("Name", 7);
         return QString::number(r.readInteger("Name"));
     }) << "7";
+    // Final sigma and long s: their lower case is not their case folding.
+    QTest::newRow("value names that fold beyond lower case") << inSettings([](Registry& r) {
+        r.writeInteger(QStringLiteral("Λόγος"), 1);
+        r.writeInteger(QStringLiteral("ſtep"), 2);
+        return steps({QString::number(r.readInteger(QStringLiteral("Λόγος"))),
+                      QString::number(r.readInteger(QStringLiteral("ſtep"))), r.valueNames().mid(5).join(u',')});
+    }) << QStringLiteral("1 2 Λόγος,ſtep");
+    QTest::newRow("value names that fold beyond lower case, in another case") << inSettings([](Registry& r) {
+        r.writeInteger(QStringLiteral("Λόγος"), 1);
+        r.writeInteger(QStringLiteral("ſtep"), 2);
+        return steps({QString::number(r.readInteger(QStringLiteral("ΛΌΓΟΣ"))),
+                      QString::number(r.readInteger(QStringLiteral("STEP")))});
+    }) << "1 2";
+    QTest::newRow("key names that fold beyond lower case") << Operation([](Registry& r) {
+        const QString path = QStringLiteral("\\SOFTWARE\\Λόγος\\ſtep");
+        return steps({yesNo(r.openKey(path, true)), yesNo(r.keyExists(path)), yesNo(r.openKeyReadOnly(path)),
+                      r.currentPath(), yesNo(r.keyExists(QStringLiteral("\\software\\ΛΌΓΟΣ\\STEP")))});
+    }) << QStringLiteral("yes yes yes \\SOFTWARE\\Λόγος\\ſtep yes");
     QTest::newRow("text with a line break is refused") << inSettings([](Registry& r) {
         r.writeString("Device", "two\nlines");
         return QStringLiteral("written");

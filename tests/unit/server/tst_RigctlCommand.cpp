@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The rigctld command parser and the answers' text, without sockets.
+// The rigctld command reader and the answers' text, without sockets.
 
 #include "app/ServerOptions.h"
 #include "server/RigctlCommand.h"
@@ -9,13 +9,57 @@
 
 using namespace Rigctl;
 
+namespace {
+
+// What the reader makes of a line, one word per step: "get_freq", "+set_freq(145)" (the
+// extended form; "<;>" with a separator of its own), "missing:set_mode", "unknown". After
+// something unknown the rest of the line is dropped, as the server drops it.
+QStringList steps(const QList<QByteArray>& lines)
+{
+    QStringList result;
+    Form form;
+    for (const QByteArray& line : lines) {
+        LineReader reader(line);
+        for (Step step = reader.next(form); step.kind != Step::End; step = reader.next(form)) {
+            if (step.kind == Step::Unknown) {
+                result.append(QStringLiteral("unknown"));
+                reader.skipRest();
+                form = {};
+                continue;
+            }
+            const Request& request = step.request;
+            QString text = QString::fromLatin1(request.info->name);
+            if (request.info->command == Command::Quit)
+                text = QStringLiteral("quit");
+            if (request.form.extended && request.form.separator == '\n')
+                text.prepend(QLatin1Char('+'));
+            else if (request.form.extended)
+                text.prepend(QStringLiteral("<%1>").arg(QLatin1Char(request.form.separator)));
+            if (step.kind == Step::MissingArguments)
+                text.prepend(QStringLiteral("missing:"));
+            QStringList arguments;
+            for (int i = 0; i < request.argumentCount; ++i)
+                arguments.append(QString::fromLatin1(request.arguments[size_t(i)]));
+            if (!arguments.isEmpty())
+                text += QLatin1Char('(') + arguments.join(QLatin1Char(',')) + QLatin1Char(')');
+            result.append(text);
+            // A command's answer uses its form up, except for the check of VFO mode.
+            if (request.info->command != Command::ChkVfo)
+                form = {};
+        }
+    }
+    return result;
+}
+
+} // namespace
+
 class TestRigctlCommand : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void parsesLines_data();
-    void parsesLines();
+    void readsLines_data();
+    void readsLines();
     void answerForms_data();
     void answerForms();
     void modeNames();
@@ -23,64 +67,64 @@ private slots:
     void listenAddresses();
 };
 
-void TestRigctlCommand::parsesLines_data()
+void TestRigctlCommand::readsLines_data()
 {
-    QTest::addColumn<QByteArray>("line");
-    QTest::addColumn<int>("command"); // -1: no request
-    QTest::addColumn<QByteArrayList>("arguments");
-    QTest::addColumn<char>("separator");
-    QTest::addColumn<int>("error");
+    QTest::addColumn<QList<QByteArray>>("lines");
+    QTest::addColumn<QStringList>("expected");
 
-    const int none = -1;
-    const auto cmd = [](Command c) { return int(c); };
-    QTest::newRow("short read") << QByteArray("f") << cmd(Command::GetFreq) << QByteArrayList{} << char(0) << 0;
-    QTest::newRow("long read") << QByteArray("\\get_freq") << cmd(Command::GetFreq) << QByteArrayList{} << char(0) << 0;
-    QTest::newRow("set with blanks around")
-        << QByteArray("  F\t145500000  \r") << cmd(Command::SetFreq) << QByteArrayList{"145500000"} << char(0) << 0;
-    QTest::newRow("extra arguments dropped")
-        << QByteArray("F 1 2 3") << cmd(Command::SetFreq) << QByteArrayList{"1"} << char(0) << 0;
-    QTest::newRow("mode without passband")
-        << QByteArray("M USB") << cmd(Command::SetMode) << QByteArrayList{"USB"} << char(0) << 0;
-    QTest::newRow("plus form") << QByteArray("+f") << cmd(Command::GetFreq) << QByteArrayList{} << '\n' << 0;
-    QTest::newRow("semicolon form, long")
-        << QByteArray(";\\set_mode FM 15000") << cmd(Command::SetMode) << QByteArrayList{"FM", "15000"} << ';' << 0;
-    QTest::newRow("bar form") << QByteArray("|\\chk_vfo") << cmd(Command::ChkVfo) << QByteArrayList{} << '|' << 0;
-    QTest::newRow("blank line") << QByteArray(" \r") << none << QByteArrayList{} << char(0) << int(ParseError::Empty);
-    QTest::newRow("prefix alone") << QByteArray("+") << none << QByteArrayList{} << char(0) << int(ParseError::Empty);
-    QTest::newRow("unknown letter") << QByteArray("x") << none << QByteArrayList{} << char(0)
-                                    << int(ParseError::UnknownCommand);
-    QTest::newRow("letters glued") << QByteArray("fm") << none << QByteArrayList{} << char(0)
-                                   << int(ParseError::UnknownCommand);
-    QTest::newRow("long name without backslash")
-        << QByteArray("get_freq") << none << QByteArrayList{} << char(0) << int(ParseError::UnknownCommand);
-    QTest::newRow("short letter after backslash")
-        << QByteArray("\\f") << none << QByteArrayList{} << char(0) << int(ParseError::UnknownCommand);
-    QTest::newRow("binary") << QByteArray("\x00\xff", 2) << none << QByteArrayList{} << char(0)
-                            << int(ParseError::UnknownCommand);
-    QTest::newRow("set without value") << QByteArray("F") << none << QByteArrayList{} << char(0)
-                                       << int(ParseError::MissingArguments);
-    QTest::newRow("split without VFO") << QByteArray("S 0") << none << QByteArrayList{} << char(0)
-                                       << int(ParseError::MissingArguments);
+    const auto row = [](const char* name, QList<QByteArray> lines, QStringList expected) {
+        QTest::newRow(name) << lines << expected;
+    };
+    row("short read", {"f"}, {"get_freq"});
+    row("long read", {"\\get_freq"}, {"get_freq"});
+    row("set with blanks around", {"  F\t145500000  \r"}, {"set_freq(145500000)"});
+    row("short commands glued", {"fmv"}, {"get_freq", "get_mode", "get_vfo"});
+    row("short commands with blanks", {"f m v"}, {"get_freq", "get_mode", "get_vfo"});
+    row("a prefix each", {"+f +m "}, {"+get_freq", "+get_mode"});
+    row("a prefix for the first only", {"+f m"}, {"+get_freq", "get_mode"});
+    row("long commands on a line", {"\\get_freq \\get_mode"}, {"get_freq", "get_mode"});
+    row("long commands glued", {"\\get_freq\\get_mode"}, {"unknown"});
+    row("long command with arguments", {";\\set_mode FM 15000"}, {"<;>set_mode(FM,15000)"});
+    row("words after a set are commands", {"F 1 2 3"}, {"set_freq(1)", "missing:power2mW(3)"});
+    row("a set, then a read", {"F 145500000 f"}, {"set_freq(145500000)", "get_freq"});
+    // rigctld reads one character after a command, whatever it is, before the argument.
+    row("argument glued to its command", {"F145500000"}, {"set_freq(45500000)"});
+    row("gpredict's padded frequency", {"F  145800000"}, {"set_freq(145800000)"});
+    row("mode without passband", {"M USB"}, {"set_mode(USB)"});
+    row("asked for the modes, then a read", {"M ? f"}, {"set_mode(?)", "get_freq"});
+    row("asked for the levels", {"\\get_level ?"}, {"get_level(?)"});
+    row("bar form", {"|\\chk_vfo"}, {"<|>chk_vfo"});
+    row("comma form", {",f"}, {"<,>get_freq"});
+    row("any punctuation is a separator", {"?f", "*f"}, {"<?>get_freq", "<*>get_freq"});
+    row("the separator after a plus", {"+;f"}, {"<;>get_freq"});
+    row("a plus after a plus is the separator", {"++f"}, {"<+>get_freq"});
+    row("a prefix holds across the line end", {"+", "f"}, {"+get_freq"});
+    row("a prefix holds across blanks", {"+ f"}, {"+get_freq"});
+    row("checking VFO mode keeps the prefix", {"+\\chk_vfo f"}, {"+chk_vfo", "+get_freq"});
+    row("comment", {"# f m"}, {});
+    row("comment after a command", {"f #m"}, {"get_freq"});
+    row("blank line", {" \r"}, {});
+    row("quit", {"q", "Q"}, {"quit", "quit"});
+    row("byte codes programs send", {"\x8b", "\x87 1"}, {"get_dcd", "set_powerstat(1)"});
+    row("gpredict's satellite rising", {"AOS"}, {"set_trn(S)"});
+    row("morse takes the rest of the line", {"b CQ CQ f"}, {"send_morse( CQ CQ f)"});
+    row("unknown letter", {"0f"}, {"unknown"});
+    row("unknown punctuation", {"(f"}, {"unknown"});
+    row("long name without backslash", {"get_freq"}, {"missing:scan(t_freq)"});
+    row("blank after the backslash", {"\\ get_freq"}, {"unknown"});
+    row("long name unknown", {"\\nonsense 1 2"}, {"unknown"});
+    row("long name too long", {"\\get_freq_get_freq_get_freq_get_freq"}, {"unknown"});
+    row("binary", {QByteArray("\x00\xff", 2)}, {"unknown"});
+    row("set without value", {"F"}, {"missing:set_freq"});
+    row("split without VFO", {"S 0"}, {"missing:set_split_vfo(0)"});
+    row("prefix alone", {"+"}, {});
 }
 
-void TestRigctlCommand::parsesLines()
+void TestRigctlCommand::readsLines()
 {
-    QFETCH(QByteArray, line);
-    QFETCH(int, command);
-    QFETCH(QByteArrayList, arguments);
-    QFETCH(char, separator);
-    QFETCH(int, error);
-
-    const ParseResult result = parse(line);
-    if (command < 0) {
-        QVERIFY(!result.request);
-        QCOMPARE(int(result.error), error);
-        return;
-    }
-    QVERIFY(result.request);
-    QCOMPARE(int(result.request->command), command);
-    QCOMPARE(result.request->arguments, arguments);
-    QCOMPARE(result.request->separator, separator);
+    QFETCH(QList<QByteArray>, lines);
+    QFETCH(QStringList, expected);
+    QCOMPARE(steps(lines), expected);
 }
 
 void TestRigctlCommand::answerForms_data()
@@ -93,6 +137,9 @@ void TestRigctlCommand::answerForms_data()
                           << QByteArray("get_mode:\nRPRT -5\n");
     QTest::newRow("semicolon with argument") << QByteArray(";F 145") << QByteArray("set_freq: 145;A: 1;B: 2;RPRT 0\n")
                                              << QByteArray("set_freq: 145;RPRT -5\n");
+    // A read that is not a plain read, as rigctld has it: its values, then RPRT 0.
+    QTest::newRow("lock mode") << QByteArray("\\get_lock_mode") << QByteArray("1\n2\nRPRT 0\n")
+                               << QByteArray("RPRT -5\n");
 }
 
 void TestRigctlCommand::answerForms()
@@ -100,9 +147,15 @@ void TestRigctlCommand::answerForms()
     QFETCH(QByteArray, line);
     QFETCH(QByteArray, read);
     QFETCH(QByteArray, failed);
-    const Request request = *parse(line).request;
-    QCOMPARE(answer(request, {{"A", "1"}, {"B", "2"}}), read);
-    QCOMPARE(status(request, TimedOut), failed);
+    Form form;
+    LineReader reader(line);
+    const Request request = reader.next(form).request;
+    QByteArray out;
+    appendValues(out, request, {{"A", "1"}, {"B", "2"}});
+    QCOMPARE(out, read);
+    out.clear();
+    appendStatus(out, request, TimedOut);
+    QCOMPARE(out, failed);
 }
 
 void TestRigctlCommand::modeNames()

@@ -57,6 +57,8 @@ private slots:
     void answersOnItsLine();
     void wrongBaudIsNotUnderstood();
     void frontPanelBroadcasts();
+    void memoryFromThePanelAndTheLine();
+    void hangUpFaultEndsTheLine();
     void keepsRunningAfterEndOfInput();
     void outputIsPacedAtTheBaudRate();
     void lineSurvivesControllersComingAndGoing();
@@ -143,6 +145,47 @@ void tst_VirtualR7000Program::frontPanelBroadcasts()
     QVERIFY(line.write(ReadFrequency));
     const QByteArray answer = ReadFrequency + frequencyReply("0000923304");
     QCOMPARE(line.read(answer.size(), 5000), answer);
+}
+
+void tst_VirtualR7000Program::memoryFromThePanelAndTheLine()
+{
+    RadioProcess radio;
+    QVERIFY(radio.start({QStringLiteral("--no-echo")}));
+    ControllerLine line;
+    QVERIFY(line.open(radio.devicePath(), 9600));
+    QVERIFY(line.write(ReadFrequency));
+    QCOMPARE(line.read(11, 5000), frequencyReply("0000004501"));
+
+    radio.command(QStringLiteral("memory 5 433920000 AM"));
+    radio.command(QStringLiteral("recall 5"));
+    const QByteArray recalled = hex("FEFE000800 0000923304 FD FEFE00080102FD");
+    QCOMPARE(line.read(recalled.size(), 5000), recalled);
+
+    // Channel 6 is blank and answers FA; the panel's listing shows what channel 5 holds.
+    radio.command(QStringLiteral("blank fa"));
+    QVERIFY(line.write(hex("FEFE08010806FD") + ReadFrequency));
+    QCOMPARE(line.read(6, 5000), hex("FEFE0108FAFD"));
+    radio.command(QStringLiteral("memory"));
+    QCOMPARE(radio.readLine(), QStringLiteral("memory mode, channel 6 selected"));
+    QCOMPARE(radio.readLine(), QStringLiteral("5  433920000 Hz  AM"));
+
+    radio.command(QStringLiteral("memory 0 clear"));
+    QCOMPARE(radio.readLine(), QStringLiteral("memory needs a channel from 1 to 99"));
+}
+
+void tst_VirtualR7000Program::hangUpFaultEndsTheLine()
+{
+    RadioProcess radio;
+    QVERIFY(radio.start());
+    ControllerLine line;
+    QVERIFY(line.open(radio.devicePath(), 9600));
+    QVERIFY(askFrequency(line));
+
+    radio.command(QStringLiteral("hangup 9"));
+    QVERIFY(line.write(hex("FEFE08010809FD")));
+    // The interface goes with the line: the program ends, cleanly, and so does the device.
+    QVERIFY(radio.waitForCleanExit());
+    QVERIFY(!QFile::exists(radio.devicePath()));
 }
 
 void tst_VirtualR7000Program::keepsRunningAfterEndOfInput()

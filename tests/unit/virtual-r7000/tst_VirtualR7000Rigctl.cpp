@@ -19,12 +19,13 @@ private slots:
     void initTestCase();
     void readsAndSetsTheFrequency();
     void seesTheFrontPanelTuning();
+    void writesAndClearsAChannel();
 
 private:
     // rigctl's standard output for one command, trimmed; nullopt when rigctl failed.
     std::optional<QString> rigctl(const QString& device, const QStringList& command);
     // The frequency the receiver reports to a controller of our own.
-    QByteArray frequencyData(const QString& device);
+    QByteArray frequencyData(const QString& device, const QByteArray& before = {});
 
     QString m_rigctl;
 };
@@ -49,14 +50,19 @@ std::optional<QString> tst_VirtualR7000Rigctl::rigctl(const QString& device, con
     return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
 }
 
-QByteArray tst_VirtualR7000Rigctl::frequencyData(const QString& device)
+QByteArray tst_VirtualR7000Rigctl::frequencyData(const QString& device, const QByteArray& before)
 {
     ControllerLine line;
-    if (!line.open(device, 9600) || !line.write(QByteArray::fromHex("FEFE080103FD")))
+    if (!line.open(device, 9600) || !line.write(before + QByteArray::fromHex("FEFE080103FD")))
         return QByteArray();
-    const QByteArray answer = line.read(17, 5000);
-    // After the echo of our request: FE FE 01 08 03, five data bytes, FD.
-    return answer.size() == 17 ? answer.mid(11, 5) : QByteArray();
+    // Echoes and acknowledgements come first; the reply is FE FE 01 08 03, the data, FD (no data
+    // from a blank channel).
+    const QByteArray head = QByteArray::fromHex("FEFE010803");
+    QByteArray answer;
+    for (int wait = 0; wait < 50 && !(answer.contains(head) && answer.endsWith('\xFD')); ++wait)
+        answer += line.readFor(100);
+    const qsizetype start = answer.indexOf(head);
+    return start < 0 ? QByteArray("no reply") : answer.mid(start + head.size()).chopped(1);
 }
 
 void tst_VirtualR7000Rigctl::readsAndSetsTheFrequency()
@@ -77,6 +83,26 @@ void tst_VirtualR7000Rigctl::seesTheFrontPanelTuning()
 
     radio.command(QStringLiteral("tune 433920000"));
     QCOMPARE(rigctl(radio.devicePath(), {"f"}), QStringLiteral("433920000"));
+}
+
+// Hamlib's memory operations for this model: E n selects a channel (08 and one BCD byte), G
+// FROM_VFO writes the VFO into it (09), G MCL clears it (0B), V MEM and V VFOA switch the display
+// (08, and 07 00). Each rigctl run starts by putting the radio in VFO mode.
+void tst_VirtualR7000Rigctl::writesAndClearsAChannel()
+{
+    RadioProcess radio;
+    QVERIFY(radio.start({QStringLiteral("--ack")}));
+    const QByteArray memoryMode = QByteArray::fromHex("FEFE080108FD");
+
+    QCOMPARE(rigctl(radio.devicePath(), {"F", "146520000", "E", "12", "G", "FROM_VFO"}), QString());
+    QCOMPARE(frequencyData(radio.devicePath(), memoryMode), QByteArray::fromHex("0000524601"));
+
+    QCOMPARE(rigctl(radio.devicePath(), {"V", "MEM", "f"}), QStringLiteral("146520000"));
+    QCOMPARE(rigctl(radio.devicePath(), {"V", "VFOA", "F", "145500000", "f"}), QStringLiteral("145500000"));
+    QCOMPARE(frequencyData(radio.devicePath(), memoryMode), QByteArray::fromHex("0000524601"));
+
+    QCOMPARE(rigctl(radio.devicePath(), {"E", "12", "G", "MCL"}), QString());
+    QCOMPARE(frequencyData(radio.devicePath(), memoryMode), QByteArray());
 }
 
 QTEST_MAIN(tst_VirtualR7000Rigctl)

@@ -1,0 +1,119 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "memory/MemoryConversation.h"
+
+#include "link/ReceiverLink.h"
+#include "memory/MemoryTable.h"
+
+#include <QPointer>
+
+using Kind = MemoryStep::Kind;
+using Outcome = ReceiverLink::Outcome;
+
+MemoryConversation::MemoryConversation(ReceiverLink& link, MemoryTable& table, QObject* parent)
+    : QObject(parent),
+      m_link(link),
+      m_table(table)
+{
+}
+
+bool MemoryConversation::start(MemoryJob job)
+{
+    if (m_job)
+        return false;
+    m_job.emplace(std::move(job));
+    emit progress(0, m_job->channelsTotal());
+    sendNext();
+    return true;
+}
+
+void MemoryConversation::cancel()
+{
+    if (m_job)
+        m_job->cancel();
+}
+
+void MemoryConversation::sendNext()
+{
+    const std::optional<MemoryStep> step = m_job->nextStep();
+    if (!step) {
+        const MemoryReport report = m_job->report();
+        m_job.reset();
+        emit finished(report);
+        return;
+    }
+    const int ticket = ++m_ticket;
+    // The link may answer at once (a refusal); the next step then still starts from the event
+    // loop, not from inside this one.
+    const ReceiverLink::Done done = [self = QPointer(this), ticket](Outcome outcome) {
+        if (self)
+            QMetaObject::invokeMethod(
+                self, [self, ticket, outcome] { self->stepEnded(ticket, outcome); }, Qt::QueuedConnection);
+    };
+    switch (step->kind) {
+    case Kind::SelectVfoMode:
+        m_link.selectVfoMode(done);
+        break;
+    case Kind::SelectMemoryMode:
+        m_link.selectMemoryMode(done);
+        break;
+    case Kind::SelectChannel:
+        m_link.selectChannel(step->channel, done);
+        break;
+    case Kind::ReadFrequency:
+        m_link.readFrequency(done);
+        break;
+    case Kind::ReadMode:
+        m_link.readMode(done);
+        break;
+    case Kind::Tune:
+        m_link.tune(step->units, done);
+        break;
+    case Kind::SetMode:
+        m_link.setMode(step->mode, done);
+        break;
+    case Kind::WriteChannel:
+        m_link.writeChannel(done);
+        break;
+    case Kind::ClearChannel:
+        m_link.clearChannel(done);
+        break;
+    }
+}
+
+void MemoryConversation::stepEnded(int ticket, Outcome outcome)
+{
+    if (!m_job || ticket != m_ticket)
+        return;
+    const std::optional<MemoryStep> step = m_job->nextStep();
+    if (!step)
+        return;
+    apply(m_job->finish(resultOf(*step, outcome)));
+    emit progress(m_job->channelsDone(), m_job->channelsTotal());
+    sendNext();
+}
+
+StepResult MemoryConversation::resultOf(const MemoryStep& step, Outcome outcome) const
+{
+    // The link refuses what it cannot send once the port is closed: for the job that is the
+    // port lost, not a radio that said no.
+    if (outcome == Outcome::Refused && !m_link.isOpen())
+        return {Outcome::Lost, 0, std::nullopt};
+    StepResult result{outcome, 0, std::nullopt};
+    if (outcome != Outcome::Confirmed)
+        return result;
+    if (step.kind == Kind::ReadFrequency)
+        result.hertz = m_link.frequency();
+    else if (step.kind == Kind::ReadMode)
+        result.mode = m_link.mode();
+    return result;
+}
+
+void MemoryConversation::apply(const QList<MemoryJob::Event>& events)
+{
+    for (const MemoryJob::Event& event : events) {
+        if (event.kind == MemoryJob::Event::Kind::Read)
+            m_table.recordRead(event.channel, event.contents);
+        else
+            m_table.recordWritten(event.channel);
+    }
+}

@@ -1,0 +1,242 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What each outcome of a memory request means for the job: for its plan, for the channel in
+// hand, and for the report.
+#include "memory/MemoryJob.h"
+
+using StepKind = MemoryStep::Kind;
+using Outcome = ReceiverLink::Outcome;
+
+void MemoryJob::handle(const Planned& done, const StepResult& result, QList<Event>& events)
+{
+    const bool confirmed = result.outcome == Outcome::Confirmed;
+    if (m_stage == Stage::Restoring) {
+        handleRestore(done, result);
+        return;
+    }
+    switch (done.purpose) {
+    case Purpose::EnterVfo:
+    case Purpose::EnterMemory:
+        if (confirmed)
+            m_display = done.purpose == Purpose::EnterVfo ? Display::Vfo : Display::Memory;
+        else
+            stop(done.purpose == Purpose::EnterVfo ? QStringLiteral("the radio refused VFO mode")
+                                                   : QStringLiteral("the radio refused memory mode"));
+        break;
+    case Purpose::NoteFrequency:
+        if (confirmed && result.hertz > 0)
+            m_vfoHertz = result.hertz;
+        else if (result.outcome == Outcome::TimedOut && done.attempt == 1)
+            retry(done);
+        else
+            stop(QStringLiteral("the radio did not report its frequency"));
+        break;
+    case Purpose::NoteMode:
+        if (confirmed && result.mode && m_vfoHertz) {
+            m_vfoMode = result.mode;
+            m_found = ChannelContents{*m_vfoHertz, *result.mode};
+        } else if (result.outcome == Outcome::TimedOut && done.attempt == 1) {
+            retry(done);
+        } else {
+            stop(QStringLiteral("the radio did not report its mode"));
+        }
+        break;
+    case Purpose::Select:
+        if (!confirmed)
+            channelFailed(QStringLiteral("the radio refused the channel"));
+        break;
+    case Purpose::ReadFrequency:
+    case Purpose::ReadMode:
+        handleRead(done, result, events);
+        break;
+    case Purpose::Tune:
+        if (confirmed) {
+            m_vfoHertz = qint64(done.step.units) * 100;
+            break;
+        }
+        m_vfoHertz.reset();
+        if (result.outcome == Outcome::TimedOut)
+            stop(QStringLiteral("the radio did not confirm the frequency for channel %1").arg(m_current->channel));
+        else
+            channelFailed(QStringLiteral("the frequency was refused"));
+        break;
+    case Purpose::SetMode:
+        if (confirmed) {
+            m_vfoMode = done.step.mode;
+            break;
+        }
+        m_vfoMode.reset();
+        if (result.outcome == Outcome::TimedOut)
+            stop(QStringLiteral("the radio did not confirm the mode for channel %1").arg(m_current->channel));
+        else
+            channelFailed(QStringLiteral("the mode was refused"));
+        break;
+    case Purpose::Write:
+    case Purpose::Clear:
+        if (confirmed) {
+            m_currentWritten = true;
+            events.append({Event::Kind::Written, m_current->channel, {}});
+        } else if (result.outcome == Outcome::TimedOut) {
+            stop(QStringLiteral("the radio did not answer the write of channel %1").arg(m_current->channel));
+        } else {
+            channelFailed(done.purpose == Purpose::Write ? QStringLiteral("the radio refused the write")
+                                                         : QStringLiteral("the radio refused to clear it"));
+        }
+        break;
+    case Purpose::RestoreFrequency:
+    case Purpose::RestoreMode:
+    case Purpose::CheckFrequency:
+    case Purpose::CheckMode:
+    case Purpose::Refresh:
+        break;
+    }
+}
+
+void MemoryJob::handleRead(const Planned& done, const StepResult& result, QList<Event>& events)
+{
+    if (result.outcome == Outcome::TimedOut) {
+        if (done.attempt == 1) {
+            retry(done);
+        } else if (done.purpose == Purpose::ReadFrequency) {
+            m_silences.append({m_current->channel, m_kind == Kind::Write, m_current->contents});
+            m_currentSettled = true;
+        } else {
+            channelFailed(QStringLiteral("the radio did not report the channel's mode"));
+        }
+        return;
+    }
+    const bool confirmed = result.outcome == Outcome::Confirmed;
+    if (done.purpose == Purpose::ReadFrequency) {
+        // A refusal (FA) and a reply without digits both mean a blank channel.
+        if (!confirmed || result.hertz == 0) {
+            channelRead(std::nullopt, events);
+            return;
+        }
+        m_channelHertz = result.hertz;
+        m_queue.push_front({MemoryStep{.kind = StepKind::ReadMode}, Purpose::ReadMode, 1});
+        return;
+    }
+    if (confirmed && result.mode)
+        channelRead(ChannelContents{m_channelHertz, *result.mode}, events);
+    else
+        channelFailed(QStringLiteral("the radio did not report the channel's mode"));
+}
+
+void MemoryJob::handleRestore(const Planned& done, const StepResult& result)
+{
+    const bool confirmed = result.outcome == Outcome::Confirmed;
+    switch (done.purpose) {
+    case Purpose::EnterVfo:
+        if (confirmed) {
+            m_display = Display::Vfo;
+            return;
+        }
+        if (m_kind == Kind::BackToVfo)
+            stop(QStringLiteral("the radio refused VFO mode"));
+        m_report.restored = false;
+        m_queue.clear();
+        return;
+    case Purpose::CheckFrequency:
+        if (confirmed && result.hertz != m_found->hertz) {
+            m_queue.push_front({MemoryStep{.kind = StepKind::Tune, .units = qint32(m_found->hertz / 100)},
+                                Purpose::RestoreFrequency, 1});
+            return;
+        }
+        break;
+    case Purpose::CheckMode:
+        if (confirmed && result.mode != m_found->mode) {
+            m_queue.push_front({MemoryStep{.kind = StepKind::SetMode, .mode = m_found->mode}, Purpose::RestoreMode, 1});
+            return;
+        }
+        break;
+    case Purpose::RestoreFrequency:
+    case Purpose::RestoreMode:
+    case Purpose::Refresh:
+        break;
+    default:
+        return;
+    }
+    if (confirmed || done.purpose == Purpose::Refresh)
+        return;
+    if (result.outcome == Outcome::TimedOut && done.attempt == 1) {
+        retry(done);
+        return;
+    }
+    m_report.restored = false;
+}
+
+void MemoryJob::retry(const Planned& done)
+{
+    Planned again = done;
+    ++again.attempt;
+    m_queue.push_front(again);
+}
+
+void MemoryJob::channelRead(const ChannelSlot& contents, QList<Event>& events)
+{
+    const int channel = m_current->channel;
+    events.append({Event::Kind::Read, channel, contents});
+    m_currentSettled = true;
+    if (m_kind == Kind::Write)
+        (contents == m_current->contents ? m_report.verified : m_report.differs).append(channel);
+    else
+        (contents ? m_report.read : m_report.blank).append(channel);
+}
+
+void MemoryJob::channelFailed(const QString& reason)
+{
+    m_queue.clear();
+    m_currentSettled = true;
+    // A write the radio took stays taken, whatever went wrong after it.
+    if (m_currentWritten)
+        m_report.written.append(m_current->channel);
+    else
+        m_report.failed.insert(m_current->channel, reason);
+}
+
+void MemoryJob::closeChannel()
+{
+    if (!m_current)
+        return;
+    if (!m_currentSettled)
+        (m_currentWritten ? m_report.written : m_report.notReached).append(m_current->channel);
+    ++m_channelsDone;
+    m_current.reset();
+    m_currentWritten = false;
+    m_currentSettled = false;
+}
+
+void MemoryJob::stop(const QString& problem)
+{
+    m_queue.clear();
+    if (m_report.end == MemoryReport::End::Lost)
+        return;
+    m_report.end = MemoryReport::End::Stopped;
+    m_report.problem = problem;
+}
+
+void MemoryJob::resolveSilences(QList<Event>& events)
+{
+    for (const Silence& silence : std::as_const(m_silences)) {
+        events.append({Event::Kind::Read, silence.channel, std::nullopt});
+        if (!silence.readBack)
+            m_report.blank.append(silence.channel);
+        else
+            (silence.written ? m_report.differs : m_report.verified).append(silence.channel);
+    }
+    m_silences.clear();
+}
+
+void MemoryJob::finishUp()
+{
+    // Silences that no later answer explained: the radio may have stopped answering.
+    for (const Silence& silence : std::as_const(m_silences)) {
+        if (silence.readBack)
+            m_report.written.append(silence.channel);
+        else
+            m_report.failed.insert(silence.channel, QStringLiteral("no answer"));
+    }
+    m_silences.clear();
+    for (qsizetype index = m_next; index < m_channels.size(); ++index)
+        m_report.notReached.append(m_channels.at(index).channel);
+    m_next = m_channels.size();
+}

@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "memory/ChannelNameFile.h"
+#include "memory/MemoryTable.h"
+#include "memory/WritePlan.h"
+
+#include "ui_TfrmMemories.h"
+
+#include <QWidget>
+
+class MemoryConversation;
+class ReceiverLink;
+struct MemoryReport;
+
+// The memory channels window: the 99 channels as a table to edit, read from the radio, written
+// to it after a summary of what will change, and the radio taken to a channel or back to its VFO.
+// One job runs at a time; the buttons that start one wait while it runs.
+class TfrmMemories : public QWidget, private Ui::TfrmMemories
+{
+    Q_OBJECT
+public:
+    explicit TfrmMemories(ReceiverLink* link, QWidget* parent = nullptr);
+
+    MemoryTable* table() { return &m_table; }
+
+private:
+    void btnReadMemoriesClick();
+    void btnWriteMemoriesClick();
+    void btnConfirmWriteClick();
+    void btnClearMemoryClick();
+    void btnGoToChannelClick();
+    void btnBackToVfoClick();
+
+    QList<int> selectedChannels() const;
+    void startJob(MemoryJob job);
+    void jobFinished(const MemoryReport& report);
+    void updateButtons();
+
+    ReceiverLink* m_link;
+    MemoryTable m_table;
+    ChannelNameFile m_names;
+    MemoryConversation* m_conversation;
+    WritePlan m_plan;
+};

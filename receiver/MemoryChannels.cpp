@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "receiver/TfrmReceiver.h"
+
+#include "memory/window/TfrmMemories.h"
+#include "platform/application/Guard.h"
+
+void TfrmReceiver::AddMemoriesMenu()
+{
+    auto* action = new QAction(tr("Memor&y Channels…"), this);
+    action->setObjectName(QStringLiteral("mnuMemories"));
+    action->setStatusTip(tr("Read, edit and write the radio's 99 memory channels"));
+    mnuTools->addAction(action);
+    connect(action, &QAction::triggered, this, guardedSlot(this, &TfrmReceiver::mnuMemoriesClick));
+}
+
+void TfrmReceiver::mnuMemoriesClick()
+{
+    // One window beside the receiver, kept with its table while this window lives.
+    if (!m_memories)
+        m_memories = new TfrmMemories(link, this);
+    m_memories->show();
+    m_memories->raise();
+    m_memories->activateWindow();
+}

@@ -1,0 +1,119 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The memory channels window beside the receiver window, against the virtual receiver.
+#include "tests/e2e/ConnectedWindow.h"
+
+#include "memory/MemoryTable.h"
+#include "memory/window/TfrmMemories.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+using virtualr7000::MemoryBank;
+
+namespace {
+
+// A job over many channels on a loaded machine under the sanitizers.
+constexpr int JobTimeoutMs = 120'000;
+
+} // namespace
+
+class TestMemoriesWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void readEditWriteAndGoToChannel();
+};
+
+void TestMemoriesWindow::initTestCase()
+{
+    VirtualRadio probe;
+    if (!probe.isValid())
+        QSKIP(qPrintable(QStringLiteral("no pseudo-terminal: ") + probe.error()));
+}
+
+void TestMemoriesWindow::readEditWriteAndGoToChannel()
+{
+    RadioAndWindow rig;
+    rig.line.radio.tune(145'000'000);
+    rig.line.radio.setMode(virtualr7000::Mode::FMN);
+    rig.line.radio.memory().store(3, {433'920'000, virtualr7000::Mode::SSB});
+    rig.line.radio.memory().store(40, {118'100'000, virtualr7000::Mode::AM});
+    rig.window->show();
+    rig.flickSwitch();
+    QVERIFY(rig.probe->link()->found());
+
+    QAction* item = rig.probe->control<QAction>("mnuMemories");
+    QVERIFY(item);
+    item->trigger();
+    auto* memories = rig.window->findChild<TfrmMemories*>(QStringLiteral("frmMemories"));
+    QVERIFY(memories);
+    QVERIFY(memories->isVisible());
+    QVERIFY(memories->isWindow());
+    const auto button = [memories](const char* name) { return memories->findChild<QPushButton*>(QLatin1String(name)); };
+    auto* report = memories->findChild<QLabel*>(QStringLiteral("lblMemoryReport"));
+    auto* view = memories->findChild<QTableView*>(QStringLiteral("tvMemories"));
+    QVERIFY(report && view);
+    MemoryTable* table = memories->table();
+    QCOMPARE(view->model(), table);
+
+    // Nothing selected: all 99 are read, the progress bar follows.
+    button("btnReadMemories")->click();
+    QVERIFY(!button("btnWriteMemories")->isEnabled());
+    QVERIFY(button("btnCancelMemories")->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!report->text().isEmpty(), JobTimeoutMs);
+    QVERIFY2(report->text().contains(QLatin1String("The radio is back in VFO mode at 0145.000.0 FMN.")),
+             qPrintable(report->text()));
+    QCOMPARE(memories->findChild<QProgressBar*>(QStringLiteral("pbMemories"))->value(), 99);
+    QCOMPARE(table->channel(3).state, ChannelState::Read);
+    QCOMPARE(table->channel(3).contents, (ChannelSlot{ChannelContents{433'920'000, rmSSB}}));
+    QCOMPARE(table->channel(4).state, ChannelState::Blank);
+    QCOMPARE(table->data(table->index(table->rowOf(40), MemoryTable::StateColumn)).toString(), QStringLiteral("read"));
+
+    // Two edits through the table, and channel 40 cleared; the summary comes before any write.
+    QVERIFY(table->setData(table->index(table->rowOf(7), MemoryTable::FrequencyColumn), QStringLiteral("146.52")));
+    QVERIFY(table->setData(table->index(table->rowOf(7), MemoryTable::ModeColumn), QStringLiteral("AM")));
+    QVERIFY(table->setData(table->index(table->rowOf(3), MemoryTable::FrequencyColumn), QStringLiteral("433.5")));
+    view->selectRow(table->rowOf(40));
+    button("btnClearMemory")->click();
+    rig.line.radio.clearLog();
+    button("btnWriteMemories")->click();
+    auto* summary = memories->findChild<QLabel*>(QStringLiteral("lblWriteSummary"));
+    QVERIFY(summary->isVisible());
+    QVERIFY2(summary->text().contains(QLatin1String("40")), qPrintable(summary->text()));
+    QVERIFY(rig.line.radio.framesHeard().isEmpty());
+    report->clear();
+    button("btnConfirmWrite")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!report->text().isEmpty(), JobTimeoutMs);
+    QVERIFY2(report->text().contains(QLatin1String("Written and verified: 3, 7, 40.")), qPrintable(report->text()));
+    QVERIFY(!summary->isVisible());
+    const std::optional<MemoryBank::Channel> seven = rig.line.radio.memory().channel(7);
+    QVERIFY(seven);
+    QCOMPARE(seven->frequency, 146'520'000);
+    QCOMPARE(seven->mode, virtualr7000::Mode::AM);
+    QCOMPARE(rig.line.radio.memory().channel(3)->frequency, 433'500'000);
+    QVERIFY(!rig.line.radio.memory().channel(40));
+    QVERIFY(!rig.line.radio.memory().memoryMode());
+    QCOMPARE(rig.line.radio.frequency(), 145'000'000);
+
+    // To channel 7, the radio shows it; and back to the VFO.
+    view->selectRow(table->rowOf(7));
+    report->clear();
+    button("btnGoToChannel")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!button("btnCancelMemories")->isEnabled(), JobTimeoutMs);
+    QVERIFY(rig.line.radio.memory().memoryMode());
+    QCOMPARE(rig.line.radio.memory().selected(), 7);
+    QTRY_COMPARE(rig.probe->link()->frequency(), 146'520'000);
+    button("btnBackToVfo")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!button("btnCancelMemories")->isEnabled(), JobTimeoutMs);
+    QVERIFY(!rig.line.radio.memory().memoryMode());
+    QTRY_COMPARE(rig.probe->link()->frequency(), 145'000'000);
+}
+
+QTEST_MAIN(TestMemoriesWindow)
+#include "tst_MemoriesWindow.moc"

@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The program's message boxes: the standard icon for their kind, a width that leaves the title
+// whole beside a window manager's buttons, and long words (paths) never broken.
+
+#include "platform/application/MessageBoxes.h"
+#include "platform/application/Messages.h"
+
+#include <QLabel>
+#include <QTest>
+
+class TestMessageBoxes : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sizedToTheirText_data();
+    void sizedToTheirText();
+};
+
+void TestMessageBoxes::sizedToTheirText_data()
+{
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("detail");
+    QTest::newRow("short message") << int(QMessageBox::Information) << "Port: 3 error" << "";
+    QTest::newRow("error") << int(QMessageBox::Critical) << "'' is not a valid integer value" << "";
+    QTest::newRow("path in the detail")
+        << int(QMessageBox::Information) << "No serial port found"
+        << "Vexar lists the machine's serial devices when it starts. Plug in the radio's interface and start "
+           "Vexar again, or enter the device by hand in the port map, "
+           "/home/a-rather-long-user-name/.config/vexar/HKEY_LOCAL_MACHINE.reg (see \"Adding a port by hand\" "
+           "in the README).";
+    QTest::newRow("path in the text")
+        << int(QMessageBox::Information)
+        << "/home/a-rather-long-user-name/.config/vexar/a-folder-of-its-own/HKEY_CURRENT_USER.reg cannot be written"
+        << "";
+}
+
+void TestMessageBoxes::sizedToTheirText()
+{
+    QFETCH(int, icon);
+    QFETCH(QString, text);
+    QFETCH(QString, detail);
+    const auto box = makeMessageBox(QMessageBox::Icon(icon), text, detail, nullptr);
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+
+    QCOMPARE(box->windowTitle(), QString::fromLatin1(Messages::ApplicationTitle));
+    QCOMPARE(int(box->icon()), icon);
+    QVERIFY(!box->iconPixmap().isNull());
+    // The title, in a window manager's somewhat larger font, beside its icon and three buttons.
+    const int title = box->fontMetrics().horizontalAdvance(box->windowTitle());
+    QVERIFY2(box->width() >= title * 5 / 4 + 3 * 24, qPrintable(QString::number(box->width())));
+
+    // Each label is at least as wide as its widest word: lines break between words only.
+    for (const char* name : {"qt_msgbox_label", "qt_msgbox_informativelabel"}) {
+        const auto* label = box->findChild<QLabel*>(QLatin1String(name));
+        if (!label || label->text().isEmpty())
+            continue;
+        int widest = 0;
+        for (const QString& word : label->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            widest = qMax(widest, label->fontMetrics().horizontalAdvance(word));
+        QVERIFY2(label->width() >= widest, qPrintable(QStringLiteral("%1 < %2").arg(label->width()).arg(widest)));
+        QVERIFY(label->geometry().right() < box->width());
+    }
+}
+
+QTEST_MAIN(TestMessageBoxes)
+#include "tst_MessageBoxes.moc"

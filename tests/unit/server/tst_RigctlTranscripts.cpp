@@ -1,0 +1,215 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The network server as real clients speak to it, over real connections: the exact lines that
+// rigctl, python3-hamlib, grig, gpredict and CQRLOG send (taken from their exchanges with
+// Hamlib 4.5's rigctld and from their sources), each line sent once the previous answer is in,
+// and what must come back.
+
+#include "tests/unit/server/FakeRadio.h"
+#include "tests/unit/server/RawClient.h"
+
+#include "server/RigctlCaps.h"
+#include "server/RigctlServer.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+QByteArray state(bool withSettings)
+{
+    return Rigctl::dumpState(withSettings).toByteArray();
+}
+
+QByteArray caps()
+{
+    return Rigctl::dumpCaps().toByteArray();
+}
+
+const QByteArray Plus = "get_freq:\nFrequency: 145000000\nRPRT 0\n"
+                        "get_mode:\nMode: FM\nPassband: 15000\nRPRT 0\n";
+
+} // namespace
+
+class tst_RigctlTranscripts : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void clients_data();
+    void clients();
+    void lines_data();
+    void lines();
+
+private:
+    FakeRadio* m_radio = nullptr;
+    RigctlServer* m_server = nullptr;
+};
+
+void tst_RigctlTranscripts::init()
+{
+    m_radio = new FakeRadio;
+    m_server = new RigctlServer(m_radio);
+    QVERIFY(m_server->listen(QHostAddress::LocalHost, 0));
+}
+
+void tst_RigctlTranscripts::cleanup()
+{
+    delete m_server;
+    delete m_radio;
+}
+
+void tst_RigctlTranscripts::clients_data()
+{
+    QTest::addColumn<QByteArrayList>("sent");
+    QTest::addColumn<QByteArrayList>("expected");
+    QTest::addColumn<qint64>("tunedTo"); // 0: not tuned
+
+    const QByteArrayList open{"\\chk_vfo\n", "\\dump_state\n", "V VFOA\n"};
+    const QByteArrayList opened{"0\n", state(true), "RPRT 0\n"};
+
+    QTest::newRow("rigctl -m 2 f m (Hamlib 4.5)")
+        << open + QByteArrayList{"\\get_powerstat\n", "f\n", "m\n", "q\n"}
+        << opened + QByteArrayList{"1\n", "145000000\n", "FM\n15000\n", "RPRT 0\n"} << qint64(0);
+
+    QTest::newRow("python3-hamlib: tune, set the mode (Hamlib 4.5)")
+        << open
+            + QByteArrayList{"f\n", "m\n", "F 145500000.000000\n", "f\n", "\\get_lock_mode\n", "M AM 0\n", "m\n", "q\n"}
+        << opened + QByteArrayList{"145000000\n", "FM\n15000\n", "RPRT 0\n",   "145500000\n",
+                                   "0\nRPRT 0\n", "RPRT 0\n",    "AM\n6000\n", "RPRT 0\n"}
+        << qint64(145'500'000);
+
+    QTest::newRow("grig 0.9: its polling (Hamlib 4.5)")
+        << open + QByteArrayList{"f\n", "m\n", "f\n", "f\n", "s\n", "m\n", "f\n", "q\n"}
+        << opened + QByteArrayList{"145000000\n", "FM\n15000\n", "145000000\n", "145000000\n",
+                                   "0\nVFOA\n",   "FM\n15000\n", "145000000\n", "RPRT 0\n"}
+        << qint64(0);
+
+    // Its frequency is printed "%10.0f"; "AOS" is its signal of a satellite rising, which
+    // rigctld reads as set_trn.
+    QTest::newRow("gpredict 2.3: tracking a downlink")
+        << QByteArrayList{"F  145800000\n", "f\n", "AOS\n", "F  145801200\n", "f\n", "\x8b\n", "q\n"}
+        << QByteArrayList{"RPRT 0\n", "145800000\n", "RPRT -11\n", "RPRT 0\n", "145801200\n", "RPRT -11\n", "RPRT 0\n"}
+        << qint64(145'801'200);
+
+    QTest::newRow("CQRLOG 2.5.2: fmv polls and its set commands")
+        << QByteArrayList{"fmv\n", "F 145500000\n", "M FM 15000\n", "V VFOA\n", "J 0\n", "fmv\n"}
+        << QByteArrayList{"145000000\nFM\n15000\nVFOA\n", "RPRT 0\n", "RPRT 0\n", "RPRT 0\n", "RPRT -11\n",
+                          "145500000\nFM\n15000\nVFOA\n"}
+        << qint64(145'500'000);
+
+    QTest::newRow("CQRLOG 2.x with --vfo check: +f +m +v polls")
+        << QByteArrayList{"\\chk_vfo\n", "+f +m +v\n", "+F 145500000\n", "+M USB 2700\n", "+J 0\n", "+f +m \n"}
+        << QByteArrayList{"0\n",
+                          Plus + "get_vfo:\nVFO: VFOA\nRPRT 0\n",
+                          "set_freq: 145500000\nRPRT 0\n",
+                          "set_mode: USB 2700\nRPRT 0\n",
+                          "set_rit: 0\nRPRT -11\n",
+                          "get_freq:\nFrequency: 145500000\nRPRT 0\nget_mode:\nMode: USB\nPassband: 2800\nRPRT 0\n"}
+        << qint64(145'500'000);
+
+    QTest::newRow("CQRLOG current: what it learns first, then its +f +m +v polls")
+        << QByteArrayList{"+\\chk_vfo\n",     "+\\dump_caps\n",   "+\\get_func ?\n", "+\\set_func ?\n",
+                          "+\\get_level ?\n", "+\\set_level ?\n", "+f +m +v\n",      "+\\get_ptt\n"}
+        << QByteArrayList{"ChkVFO: 0\n",
+                          "dump_caps:\n" + caps() + "RPRT 0\n",
+                          "get_func: ?\n\nRPRT 0\n",
+                          "set_func: ?\n\nRPRT 0\n",
+                          "get_level: ?\nRPRT 0\n",
+                          "set_level: ?\n\nRPRT 0\n",
+                          Plus + "get_vfo:\nVFO: VFOA\nRPRT 0\n",
+                          "get_ptt:\nPTT: 0\nRPRT 0\n"}
+        << qint64(0);
+}
+
+void tst_RigctlTranscripts::clients()
+{
+    QFETCH(QByteArrayList, sent);
+    QFETCH(QByteArrayList, expected);
+    QFETCH(qint64, tunedTo);
+    QCOMPARE(sent.size(), expected.size());
+
+    RawClient client(m_server->serverPort());
+    QVERIFY(client.isConnected());
+    for (qsizetype i = 0; i < sent.size(); ++i) {
+        QVERIFY(client.send(sent[i]));
+        QCOMPARE(client.read(expected[i].size()), expected[i]);
+    }
+    if (sent.last() == "q\n")
+        QVERIFY(client.closedByServer());
+    QCOMPARE(m_radio->tunings.isEmpty() ? 0 : m_radio->tunings.last(), tunedTo);
+}
+
+// Lines as rigctld reads them: several commands on a line, the response forms, comments,
+// and what follows something it does not know.
+void tst_RigctlTranscripts::lines_data()
+{
+    QTest::addColumn<QByteArray>("sent");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("short commands glued") << QByteArray("fmv\n") << QByteArray("145000000\nFM\n15000\nVFOA\n");
+    QTest::newRow("short commands with blanks") << QByteArray("f m\r\n") << QByteArray("145000000\nFM\n15000\n");
+    QTest::newRow("a prefix for each command") << QByteArray("+f +m \n") << Plus;
+    QTest::newRow("a prefix for the first only")
+        << QByteArray("+f m\n") << QByteArray("get_freq:\nFrequency: 145000000\nRPRT 0\nFM\n15000\n");
+    QTest::newRow("semicolons") << QByteArray(";f;m\n")
+                                << QByteArray("get_freq:;Frequency: 145000000;RPRT 0\n"
+                                              "get_mode:;Mode: FM;Passband: 15000;RPRT 0\n");
+    QTest::newRow("bar, long command") << QByteArray("|\\get_powerstat\n")
+                                       << QByteArray("get_powerstat:|Power Status: 1|RPRT 0\n");
+    QTest::newRow("comma") << QByteArray(",f\n") << QByteArray("get_freq:,Frequency: 145000000,RPRT 0\n");
+    QTest::newRow("a set, then a read on its line")
+        << QByteArray("F 145500000 f\n") << QByteArray("RPRT 0\n145500000\n");
+    QTest::newRow("long commands on one line")
+        << QByteArray("\\get_freq \\get_mode\n") << QByteArray("145000000\nFM\n15000\n");
+    QTest::newRow("comment") << QByteArray("# polled by a script\nf #m\n") << QByteArray("145000000\n");
+    QTest::newRow("a prefix holds across the line end")
+        << QByteArray("+\nf\n") << QByteArray("get_freq:\nFrequency: 145000000\nRPRT 0\n");
+    QTest::newRow("checking VFO mode leaves the prefix for the next command")
+        << QByteArray("+\\chk_vfo f\n") << QByteArray("ChkVFO: 0\nget_freq:\nFrequency: 145000000\nRPRT 0\n");
+    QTest::newRow("the modes") << QByteArray("M ? f\n") << QByteArray("AM CW USB LSB FM WFM \nRPRT 0\n145000000\n");
+    QTest::newRow("the modes, extended") << QByteArray("+M ?\n")
+                                         << QByteArray("set_mode: ?\nAM CW USB LSB FM WFM \nRPRT 0\n");
+    QTest::newRow("the VFOs") << QByteArray("V ?\n\\get_vfo_list\n+\\get_vfo_list\n")
+                              << QByteArray("VFOA \nRPRT 0\nVFOA \nget_vfo_list:\nVFOs: VFOA \nRPRT 0\n");
+    QTest::newRow("modes and passbands") << QByteArray("\\get_modes\n")
+                                         << QByteArray("AM CW USB LSB FM WFM\nBandwidths:\n"
+                                                       "\tAM\tNormal: 6.0000 kHz,\tNarrow: 0.0 Hz,\tWide: 0.0 Hz\n"
+                                                       "\tCW\tNormal: 2.8000 kHz,\tNarrow: 0.0 Hz,\tWide: 0.0 Hz\n"
+                                                       "\tUSB\tNormal: 2.8000 kHz,\tNarrow: 0.0 Hz,\tWide: 0.0 Hz\n"
+                                                       "\tLSB\tNormal: 2.8000 kHz,\tNarrow: 0.0 Hz,\tWide: 0.0 Hz\n"
+                                                       "\tFM\tNormal: 15.0000 kHz,\tNarrow: 0.0 Hz,\tWide: 0.0 Hz\n"
+                                                       "\tWFM\tNormal: 150.0000 kHz,\tNarrow: 0.0 Hz,\tWide: 0.0 Hz\n");
+    QTest::newRow("state, extended, before checking VFO mode")
+        << QByteArray("+\\dump_state\n") << "dump_state:\n" + state(false) + "RPRT 0\n";
+    QTest::newRow("state, extended, after checking VFO mode")
+        << QByteArray("\\chk_vfo\n+\\dump_state\n") << "0\ndump_state:\n" + state(true) + "RPRT 0\n";
+    QTest::newRow("capabilities end in RPRT") << QByteArray("\\dump_caps\n") << caps() + "RPRT 0\n";
+    QTest::newRow("unknown: an error, the rest of its line unread")
+        << QByteArray("(f\nf\n") << QByteArray("RPRT -1\n145000000\n");
+    QTest::newRow("unknown long command") << QByteArray("\\get_freq\\get_mode\n") << QByteArray("RPRT -1\n");
+    QTest::newRow("a VFO that is not there") << QByteArray("V VFOB f\n") << QByteArray("RPRT -9\n145000000\n");
+    QTest::newRow("a VFO name no one knows: the rest of the line unread")
+        << QByteArray("V XYZ f\nm\n") << QByteArray("RPRT -1\nFM\n15000\n");
+    QTest::newRow("arguments missing at the line end")
+        << QByteArray("F\n+M\n") << QByteArray("RPRT -1\nset_mode:\nRPRT -1\n");
+    QTest::newRow("what is not available takes its arguments")
+        << QByteArray("L AF 0.5 f\n") << QByteArray("RPRT -11\n145000000\n");
+    QTest::newRow("a decimal comma") << QByteArray("F 145500000,5\nf\n") << QByteArray("RPRT 0\n145500000\n");
+    QTest::newRow("quit answers, then closes") << QByteArray("f q m\n") << QByteArray("145000000\nRPRT 0\n");
+}
+
+void tst_RigctlTranscripts::lines()
+{
+    QFETCH(QByteArray, sent);
+    QFETCH(QByteArray, expected);
+
+    RawClient client(m_server->serverPort());
+    QVERIFY(client.send(sent));
+    client.shutdownSending();
+    QCOMPARE(client.readToEnd(), expected);
+}
+
+QTEST_MAIN(tst_RigctlTranscripts)
+#include "tst_RigctlTranscripts.moc"
