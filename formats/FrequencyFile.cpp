@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "formats/FrequencyFile.h"
+
+#include "formats/ChirpCsv.h"
+#include "formats/GqrxBookmarks.h"
+
+#include <QStringList>
+
+namespace FrequencyFile {
+
+namespace {
+
+const QString ChirpFilter = QStringLiteral("CHIRP CSV (*.csv)");
+const QString GqrxFilter = QStringLiteral("Gqrx bookmarks (bookmarks.csv *.csv)");
+
+bool isGqrx(QStringView text)
+{
+    for (QStringView line : text.tokenize(u'\n')) {
+        const QStringView trimmed = line.trimmed();
+        if (trimmed.isEmpty())
+            continue;
+        return trimmed.startsWith(QLatin1String("# Tag name")) || trimmed.startsWith(QLatin1String("# Frequency"));
+    }
+    return false;
+}
+
+} // namespace
+
+Contents read(QStringView text)
+{
+    if (isGqrx(text)) {
+        GqrxBookmarks::Contents gqrx = GqrxBookmarks::read(text);
+        return {Format::Gqrx, std::move(gqrx.import), std::move(gqrx.tagColours)};
+    }
+    return {Format::Chirp, ChirpCsv::read(text), {}};
+}
+
+QString write(Format format, const QList<FrequencyRow>& rows, const QMap<QString, QString>& tagColours)
+{
+    return format == Format::Gqrx ? GqrxBookmarks::write(rows, tagColours) : ChirpCsv::write(rows);
+}
+
+QString dialogFilters()
+{
+    return ChirpFilter + QStringLiteral(";;") + GqrxFilter;
+}
+
+Format formatOfFilter(const QString& filter)
+{
+    return filter == GqrxFilter ? Format::Gqrx : Format::Chirp;
+}
+
+QString rejectedReport(const QList<RejectedRow>& rejected)
+{
+    QStringList lines;
+    lines.reserve(rejected.size());
+    for (const RejectedRow& row : rejected)
+        lines.append(QStringLiteral("Line %1: %2: %3").arg(row.line).arg(row.reason, row.text.trimmed()));
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace FrequencyFile
