@@ -1,12 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "memory/window/TfrmMemories.h"
 
+#include "formats/TextFile.h"
 #include "link/ReceiverLink.h"
+#include "memory/ChannelImport.h"
 #include "memory/MemoryConversation.h"
 #include "memory/MemoryReport.h"
 #include "platform/application/Errors.h"
+#include "platform/application/Messages.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
+#include <QSet>
 
 TfrmMemories::TfrmMemories(ReceiverLink* link, QWidget* parent)
     : QWidget(parent, Qt::Window),
@@ -26,13 +34,7 @@ TfrmMemories::TfrmMemories(ReceiverLink* link, QWidget* parent)
         problems.prepend(loaded.error);
     lblMemoryReport->setText(problems.join(QLatin1Char('\n')));
 
-    connect(&m_table, &MemoryTable::nameChanged, this, [this] {
-        try {
-            m_names.save(m_table.names());
-        } catch (const Error& error) {
-            lblMemoryReport->setText(error.message());
-        }
-    });
+    connect(&m_table, &MemoryTable::nameChanged, this, &TfrmMemories::saveNames);
     connect(&m_table, &MemoryTable::entryRefused, this, [this](int number, const QString& reason) {
         lblMemoryReport->setText(tr("Channel %1: %2").arg(number).arg(reason));
     });
@@ -43,6 +45,8 @@ TfrmMemories::TfrmMemories(ReceiverLink* link, QWidget* parent)
     connect(btnClearMemory, &QPushButton::clicked, this, &TfrmMemories::btnClearMemoryClick);
     connect(btnGoToChannel, &QPushButton::clicked, this, &TfrmMemories::btnGoToChannelClick);
     connect(btnBackToVfo, &QPushButton::clicked, this, &TfrmMemories::btnBackToVfoClick);
+    connect(btnImportMemories, &QPushButton::clicked, this, &TfrmMemories::btnImportMemoriesClick);
+    connect(btnExportMemories, &QPushButton::clicked, this, &TfrmMemories::btnExportMemoriesClick);
     connect(btnCancelMemories, &QPushButton::clicked, m_conversation, &MemoryConversation::cancel);
     connect(m_conversation, &MemoryConversation::progress, this, [this](int done, int total) {
         pbMemories->setMaximum(qMax(total, 1));
@@ -103,6 +107,85 @@ void TfrmMemories::btnBackToVfoClick()
     startJob(MemoryJob::returningToVfo());
 }
 
+void TfrmMemories::btnImportMemoriesClick()
+{
+    const QString path =
+        QFileDialog::getOpenFileName(this, tr("Import memory channels"), {}, FrequencyFile::dialogFilters());
+    if (!path.isEmpty())
+        importFrom(path);
+}
+
+void TfrmMemories::btnExportMemoriesClick()
+{
+    QString filter;
+    const QString path =
+        QFileDialog::getSaveFileName(this, tr("Export memory channels"), QStringLiteral("memory-channels.csv"),
+                                     FrequencyFile::dialogFilters(), &filter);
+    if (!path.isEmpty())
+        exportTo(path, FrequencyFile::formatOfFilter(filter));
+}
+
+bool TfrmMemories::importFrom(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        lblMemoryReport->setText(tr("Cannot read %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        return false;
+    }
+    const QString text = QString::fromUtf8(file.readAll());
+    const FrequencyFile::Contents contents = FrequencyFile::read(text);
+    if (!contents.import.error.isEmpty()) {
+        lblMemoryReport->setText(contents.import.error);
+        return false;
+    }
+    QSet<int> occupied;
+    for (int number = MemoryTable::FirstChannel; number <= MemoryTable::LastChannel; ++number) {
+        if (m_table.channel(number).contents)
+            occupied.insert(number);
+    }
+    const ChannelImport imported = channelsFromRows(contents.import, text, occupied);
+    for (auto channel = imported.channels.cbegin(); channel != imported.channels.cend(); ++channel)
+        m_table.setContents(channel.key(), channel.value());
+    if (!imported.names.isEmpty()) {
+        QMap<int, QString> names = m_table.names();
+        names.insert(imported.names);
+        m_table.setNames(names);
+        saveNames();
+    }
+    const QString done =
+        tr("%n channel(s) from %1 to write.", nullptr, int(imported.channels.size())).arg(QFileInfo(path).fileName());
+    lblMemoryReport->setText(done);
+    if (!imported.rejected.isEmpty())
+        Messages::ShowMessage(tr("%n row(s) of %1 cannot go into this radio's channels and were left out:", nullptr,
+                                 int(imported.rejected.size()))
+                                  .arg(QFileInfo(path).fileName()),
+                              FrequencyFile::rejectedReport(imported.rejected));
+    return true;
+}
+
+bool TfrmMemories::exportTo(const QString& path, FrequencyFile::Format format)
+{
+    const QList<FrequencyRow> rows = rowsFromTable(m_table);
+    try {
+        TextFile::replace(path, FrequencyFile::write(format, rows).toUtf8());
+    } catch (const Error& error) {
+        lblMemoryReport->setText(error.message());
+        return false;
+    }
+    lblMemoryReport->setText(
+        tr("%n channel(s) saved in %1.", nullptr, int(rows.size())).arg(QFileInfo(path).fileName()));
+    return true;
+}
+
+void TfrmMemories::saveNames()
+{
+    try {
+        m_names.save(m_table.names());
+    } catch (const Error& error) {
+        lblMemoryReport->setText(error.message());
+    }
+}
+
 QList<int> TfrmMemories::selectedChannels() const
 {
     QList<int> channels;
@@ -136,7 +219,9 @@ void TfrmMemories::updateButtons()
     const bool ready = idle && m_link->isOpen();
     for (QPushButton* button : {btnReadMemories, btnWriteMemories, btnConfirmWrite, btnGoToChannel, btnBackToVfo})
         button->setEnabled(ready);
+    // The table is the job's while it runs.
     btnClearMemory->setEnabled(idle);
+    btnImportMemories->setEnabled(idle);
     btnCancelMemories->setEnabled(!idle);
     tvMemories->setEditTriggers(idle ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                                         | QAbstractItemView::AnyKeyPressed

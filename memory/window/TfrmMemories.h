@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "formats/FrequencyFile.h"
 #include "memory/ChannelNameFile.h"
 #include "memory/MemoryTable.h"
 #include "memory/WritePlan.h"
@@ -24,6 +25,13 @@ public:
 
     MemoryTable* table() { return &m_table; }
 
+    // The file's channels into the table as edits, its names kept; whatever cannot go into this
+    // radio is listed in a message with the reason. False when the file could not be read at all.
+    bool importFrom(const QString& path);
+    // The channels that hold a frequency, in the format given; false when the file could not be
+    // written, which is said in the window.
+    bool exportTo(const QString& path, FrequencyFile::Format format);
+
 private:
     void btnReadMemoriesClick();
     void btnWriteMemoriesClick();
@@ -31,7 +39,10 @@ private:
     void btnClearMemoryClick();
     void btnGoToChannelClick();
     void btnBackToVfoClick();
+    void btnImportMemoriesClick();
+    void btnExportMemoriesClick();
 
+    void saveNames();
     QList<int> selectedChannels() const;
     void startJob(MemoryJob job);
     void jobFinished(const MemoryReport& report);

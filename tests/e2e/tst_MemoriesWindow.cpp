@@ -2,14 +2,18 @@
 // The memory channels window beside the receiver window, against the virtual receiver.
 #include "tests/e2e/ConnectedWindow.h"
 
+#include "formats/FrequencyFile.h"
+#include "memory/ChannelImport.h"
 #include "memory/MemoryTable.h"
 #include "memory/window/TfrmMemories.h"
+#include "tests/fixtures/MessageRecorder.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 using virtualr7000::MemoryBank;
@@ -28,6 +32,7 @@ class TestMemoriesWindow : public QObject
 private slots:
     void initTestCase();
     void readEditWriteAndGoToChannel();
+    void importAndExport();
 };
 
 void TestMemoriesWindow::initTestCase()
@@ -113,6 +118,54 @@ void TestMemoriesWindow::readEditWriteAndGoToChannel()
     QTRY_VERIFY_WITH_TIMEOUT(!button("btnCancelMemories")->isEnabled(), JobTimeoutMs);
     QVERIFY(!rig.line.radio.memory().memoryMode());
     QTRY_COMPARE(rig.probe->link()->frequency(), 145'000'000);
+}
+
+// A Gqrx file into the table as edits, its bad row listed, and the table out as CHIRP's CSV and
+// back; no radio is needed for either.
+void TestMemoriesWindow::importAndExport()
+{
+    ReceiverLink link;
+    MessageRecorder recorder;
+    TfrmMemories memories(&link);
+    MemoryTable* table = memories.table();
+    table->setContents(2, ChannelContents{118'100'000, rmAM});
+    QTemporaryDir folder;
+    const QString gqrx = folder.filePath(QStringLiteral("bookmarks.csv"));
+    QFile file(gqrx);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("# Tag name ; color\nUntagged ; #c0c0c0\n\n# Frequency ; Name ; Modulation ; Bandwidth; Tags\n"
+               "156800000 ; Channel 16 ; Narrow FM ; 10000 ; Untagged\n"
+               "2400000000 ; S band ; Narrow FM ; 10000 ; Untagged\n"
+               "162550000 ; Weather 1 ; Narrow FM ; 10000 ; Untagged\n");
+    file.close();
+
+    QVERIFY(memories.importFrom(gqrx));
+    QCOMPARE(table->channel(1).contents, (ChannelSlot{ChannelContents{156'800'000, rmFMN}}));
+    QCOMPARE(table->channel(1).state, ChannelState::Edited);
+    QCOMPARE(table->channel(1).name, QStringLiteral("Channel 16"));
+    // Channel 2 was taken: the next bookmark goes to 3.
+    QCOMPARE(table->channel(2).contents, (ChannelSlot{ChannelContents{118'100'000, rmAM}}));
+    QCOMPARE(table->channel(3).contents, (ChannelSlot{ChannelContents{162'550'000, rmFMN}}));
+    QCOMPARE(recorder.messages.size(), 1);
+    QVERIFY2(recorder.details.first().startsWith(QLatin1String("Line 6: 2400000000 Hz is outside")),
+             qPrintable(recorder.details.first()));
+    QVERIFY(recorder.errors.isEmpty());
+
+    const QString chirp = folder.filePath(QStringLiteral("channels.csv"));
+    QVERIFY(memories.exportTo(chirp, FrequencyFile::Format::Chirp));
+    QFile written(chirp);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const FrequencyFile::Contents back = FrequencyFile::read(QString::fromUtf8(written.readAll()));
+    QCOMPARE(back.format, FrequencyFile::Format::Chirp);
+    QVERIFY(back.import.rejected.isEmpty());
+    QCOMPARE(back.import.frequencyRows(), rowsFromTable(*table));
+
+    auto* report = memories.findChild<QLabel*>(QStringLiteral("lblMemoryReport"));
+    QVERIFY(!memories.importFrom(folder.filePath(QStringLiteral("missing.csv"))));
+    QVERIFY2(report->text().startsWith(QLatin1String("Cannot read")), qPrintable(report->text()));
+    // A folder that is a file.
+    QVERIFY(!memories.exportTo(gqrx + QStringLiteral("/out.csv"), FrequencyFile::Format::Chirp));
+    QVERIFY(!report->text().contains(QLatin1String("saved")));
 }
 
 QTEST_MAIN(TestMemoriesWindow)
