@@ -25,8 +25,9 @@ RadioBackend::Result resultOf(ReceiverLink::Outcome outcome)
 
 // The outcome of a memory command, for done. The radio broadcasts nothing for a controller's
 // command, so one that changed what it shows (memory or VFO mode, or in memory mode the channel
-// or what it holds) is followed by reads of the frequency and mode: clients then read what the
-// radio shows. The reads' own outcomes do not change the command's.
+// or what it holds) is followed by a read of the frequency, and of the mode unless the channel
+// shown is blank: clients then read what the radio shows. The reads' own outcomes do not change
+// the command's.
 ReceiverLink::Done afterCommand(ReceiverLink* link, bool switchesMode, RadioBackend::Done done)
 {
     return [link, switchesMode, done = std::move(done)](ReceiverLink::Outcome outcome) {
@@ -34,8 +35,14 @@ ReceiverLink::Done afterCommand(ReceiverLink* link, bool switchesMode, RadioBack
             done(resultOf(outcome));
             return;
         }
-        link->readFrequency();
-        link->readMode([done](ReceiverLink::Outcome) { done(RadioBackend::Result::Ok); });
+        link->readFrequency([link, done](ReceiverLink::Outcome read) {
+            // A blank channel reads as 0 Hz, or not at all; it has no mode to read.
+            if (read != ReceiverLink::Outcome::Confirmed || link->frequency() == 0) {
+                done(RadioBackend::Result::Ok);
+                return;
+            }
+            link->readMode([done](ReceiverLink::Outcome) { done(RadioBackend::Result::Ok); });
+        });
     };
 }
 
