@@ -205,6 +205,10 @@ def rigctl_line_seeds():
     write("rigctl_line", "cqrlog_current",
           b"+\\chk_vfo\n+\\dump_caps\n+\\get_func ?\n+\\set_func ?\n+\\get_level ?\n"
           b"+\\set_level ?\n+f +m +v\n+\\get_ptt\n")
+    # The memory channels as rigctl -m 2 reaches them, with channels and operations refused.
+    write("rigctl_line", "memory",
+          open_ + b"V MEM\nf\nE 5\ne\nG FROM_VFO\nG MCL\nG ?\n+e\n;E 99\nE 0\nE 100\nE 5.5\n"
+          b"G TO_VFO\nG nonsense\nV VFOA\nv\nq\n")
     # The line grammar: commands sharing a line, the prefixes, comments, what is unknown.
     write("rigctl_line", "lines",
           b"f m\r\n+f m\n;f;m\n,f\n++f\n+\nf\n+\\chk_vfo f\nF 145500000 f\n\\get_freq \\get_mode\n"

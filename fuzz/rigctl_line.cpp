@@ -19,7 +19,8 @@
 
 namespace {
 
-// A radio that knows its frequency and mode; a tuning's outcome is what the input says next.
+// A radio that knows its frequency, mode and channel; the outcome of a command that waits for
+// it is what the input says next.
 class FuzzRadio : public RadioBackend
 {
 public:
@@ -27,6 +28,11 @@ public:
     std::optional<TReceiverMode> mode() const override { return rmFMN; }
     void tune(qint64, Done done) override { done(Result::Ok); }
     Result setMode(TReceiverMode) override { return Result::Ok; }
+    std::optional<int> selectedChannel() const override { return 5; }
+    bool memoryMode() const override { return false; }
+    void setMemoryMode(bool, Done done) override { done(Result::Ok); }
+    void selectChannel(int, Done done) override { done(Result::Ok); }
+    void operateChannel(ChannelOperation, Done done) override { done(Result::Ok); }
 };
 
 bool isBlank(char c)
@@ -104,10 +110,10 @@ void converse(RigctlConversation& conversation, QByteArrayView line, QByteArray&
         out.resize(0);
         const auto outcome = conversation.next(out);
         checkStep(conversation.lastStep(), line);
-        if (outcome == RigctlConversation::Outcome::Tuning) {
-            FUZZ_CHECK(out.isEmpty(), "a tuning is answered once the radio has spoken");
-            conversation.tuned(RadioBackend::Result(outcomes.byte() % 4), out);
-            FUZZ_CHECK(out.contains("RPRT "), "a tuning reports its outcome");
+        if (outcome == RigctlConversation::Outcome::Waiting) {
+            FUZZ_CHECK(out.isEmpty(), "a command that waits for the radio is answered once the radio has spoken");
+            conversation.radioAnswered(RadioBackend::Result(outcomes.byte() % 5), out);
+            FUZZ_CHECK(out.contains("RPRT "), "a command that waits for the radio reports its outcome");
         }
         checkAnswer(out);
         if (outcome == RigctlConversation::Outcome::LineDone || outcome == RigctlConversation::Outcome::Quit)

@@ -135,6 +135,8 @@ void ReceiverLink::open(const LineSettings& settings)
     m_frequencyKnown = false;
     m_found = false;
     m_answering = true;
+    m_selectedChannel.reset();
+    m_memoryMode = false;
     pdComPort->open();
 }
 

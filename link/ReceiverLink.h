@@ -91,6 +91,12 @@ public:
     void selectChannel(int channel, Done done = {});
     void writeChannel(Done done = {});
     void clearChannel(Done done = {});
+    // What the memory commands above last did, as confirmed here; the radio can report neither.
+    // The channel selected, nullopt when none has been since the port opened.
+    std::optional<int> selectedChannel() const;
+    // The radio was last put in memory mode (it shows the selected channel, and reads of the
+    // frequency and mode read that channel). False when the port opens: the VFO is assumed.
+    bool memoryMode() const;
     // Requests waiting or on the wire.
     int pendingRequests() const;
 
@@ -195,6 +201,8 @@ private:
     void enqueueFrames(Request request, const std::function<QList<QByteArray>()>& frames, Done done);
     void enqueue(Request request, Done done);
     void command(CivFrame::Command command, const QByteArray& data, Done done);
+    // done, once what a confirmation tells of the radio has been taken by learn.
+    static Done learning(std::function<void()> learn, Done done);
     void startNext();
     void finish(Outcome outcome);
     void failAll(Outcome outcome);
@@ -230,6 +238,8 @@ private:
     bool m_ghzBand = false;
     bool m_answering = true;
     bool m_simulating = false;
+    std::optional<int> m_selectedChannel;
+    bool m_memoryMode = false;
     qint64 m_simulatedFrequency = 0;
 
     QList<Request> m_queue;

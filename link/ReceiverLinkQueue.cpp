@@ -77,19 +77,19 @@ void ReceiverLink::readMode(Done done)
 
 void ReceiverLink::selectVfoMode(Done done)
 {
-    command(CivFrame::VfoMode, {}, std::move(done));
+    command(CivFrame::VfoMode, {}, learning([this] { m_memoryMode = false; }, std::move(done)));
 }
 
 void ReceiverLink::selectMemoryMode(Done done)
 {
-    command(CivFrame::MemoryMode, {}, std::move(done));
+    command(CivFrame::MemoryMode, {}, learning([this] { m_memoryMode = true; }, std::move(done)));
 }
 
 void ReceiverLink::selectChannel(int channel, Done done)
 {
     enqueueFrames({Request::Kind::Command, {}, std::nullopt, rmAM, {}},
                   [&] { return QList<QByteArray>{CivFrame::selectChannel(m_radioAddress, channel)}; },
-                  std::move(done));
+                  learning([this, channel] { m_selectedChannel = channel; }, std::move(done)));
 }
 
 void ReceiverLink::writeChannel(Done done)
@@ -106,6 +106,26 @@ void ReceiverLink::command(CivFrame::Command command, const QByteArray& data, Do
 {
     enqueue({Request::Kind::Command, {CivFrame::toRadio(m_radioAddress, command, data)}, std::nullopt, rmAM, {}},
             std::move(done));
+}
+
+ReceiverLink::Done ReceiverLink::learning(std::function<void()> learn, Done done)
+{
+    return [learn = std::move(learn), done = std::move(done)](Outcome outcome) {
+        if (outcome == Outcome::Confirmed)
+            learn();
+        if (done)
+            done(outcome);
+    };
+}
+
+std::optional<int> ReceiverLink::selectedChannel() const
+{
+    return m_selectedChannel;
+}
+
+bool ReceiverLink::memoryMode() const
+{
+    return m_memoryMode;
 }
 
 int ReceiverLink::pendingRequests() const

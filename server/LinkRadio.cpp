@@ -23,6 +23,29 @@ RadioBackend::Result resultOf(ReceiverLink::Outcome outcome)
     return RadioBackend::Result::NoRadio;
 }
 
+// The outcome of a memory command, for done. The radio broadcasts nothing for a controller's
+// command, so one that changed what it shows (memory or VFO mode, or in memory mode the channel
+// or what it holds) is followed by a read of the frequency, and of the mode unless the channel
+// shown is blank: clients then read what the radio shows. The reads' own outcomes do not change
+// the command's.
+ReceiverLink::Done afterCommand(ReceiverLink* link, bool switchesMode, RadioBackend::Done done)
+{
+    return [link, switchesMode, done = std::move(done)](ReceiverLink::Outcome outcome) {
+        if (outcome != ReceiverLink::Outcome::Confirmed || !(switchesMode || link->memoryMode())) {
+            done(resultOf(outcome));
+            return;
+        }
+        link->readFrequency([link, done](ReceiverLink::Outcome read) {
+            // A blank channel reads as 0 Hz, or not at all; it has no mode to read.
+            if (read != ReceiverLink::Outcome::Confirmed || link->frequency() == 0) {
+                done(RadioBackend::Result::Ok);
+                return;
+            }
+            link->readMode([done](ReceiverLink::Outcome) { done(RadioBackend::Result::Ok); });
+        });
+    };
+}
+
 } // namespace
 
 LinkRadio::LinkRadio(ReceiverLink* link, QObject* parent)
@@ -90,4 +113,61 @@ RadioBackend::Result LinkRadio::setMode(TReceiverMode mode)
         return Result::NoRadio;
     m_link->setMode(mode);
     return Result::Ok;
+}
+
+std::optional<int> LinkRadio::selectedChannel() const
+{
+    if (m_link->simulating() || !connected())
+        return std::nullopt;
+    return m_link->selectedChannel();
+}
+
+bool LinkRadio::memoryMode() const
+{
+    return !m_link->simulating() && connected() && m_link->memoryMode();
+}
+
+bool LinkRadio::takesMemoryCommands(const Done& done) const
+{
+    if (m_link->simulating()) {
+        done(Result::Unavailable);
+        return false;
+    }
+    if (!connected()) {
+        done(Result::NoRadio);
+        return false;
+    }
+    return true;
+}
+
+void LinkRadio::setMemoryMode(bool on, Done done)
+{
+    if (!takesMemoryCommands(done))
+        return;
+    if (on)
+        m_link->selectMemoryMode(afterCommand(m_link, true, std::move(done)));
+    else
+        m_link->selectVfoMode(afterCommand(m_link, true, std::move(done)));
+}
+
+void LinkRadio::selectChannel(int channel, Done done)
+{
+    if (!takesMemoryCommands(done))
+        return;
+    m_link->selectChannel(channel, afterCommand(m_link, false, std::move(done)));
+}
+
+void LinkRadio::operateChannel(ChannelOperation operation, Done done)
+{
+    if (!takesMemoryCommands(done))
+        return;
+    const ReceiverLink::Done after = afterCommand(m_link, false, std::move(done));
+    switch (operation) {
+    case ChannelOperation::WriteFromVfo:
+        m_link->writeChannel(after);
+        return;
+    case ChannelOperation::Clear:
+        m_link->clearChannel(after);
+        return;
+    }
 }

@@ -19,9 +19,16 @@ public:
     std::optional<TReceiverMode> mode() const override;
     void tune(qint64 hertz, Done done) override;
     Result setMode(TReceiverMode mode) override;
+    std::optional<int> selectedChannel() const override;
+    bool memoryMode() const override;
+    void setMemoryMode(bool on, Done done) override;
+    void selectChannel(int channel, Done done) override;
+    void operateChannel(ChannelOperation operation, Done done) override;
 
 private:
     bool connected() const;
+    // False, after telling done why, when no memory command can go to the radio.
+    bool takesMemoryCommands(const Done& done) const;
 
     ReceiverLink* m_link;
 };

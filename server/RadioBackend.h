@@ -20,6 +20,7 @@ public:
         Refused, // a frequency the receiver cannot reach as its band switch stands
         NoRadio, // neither connected nor simulating
         TimedOut, // the radio did not confirm in time
+        Unavailable, // nothing of the kind here: a simulated radio has no memory channels
     };
     using Done = std::function<void(Result)>;
 
@@ -31,4 +32,19 @@ public:
     // Calls done exactly once, at once or later from the event loop; never blocks.
     virtual void tune(qint64 hertz, Done done) = 0;
     virtual Result setMode(TReceiverMode mode) = 0;
+
+    // The memory channels, 1 to 99. The radio reports neither which channel is selected nor
+    // whether it shows that channel rather than the VFO: these tell what was last set.
+    // nullopt while no channel has been selected, or there is no radio.
+    virtual std::optional<int> selectedChannel() const = 0;
+    virtual bool memoryMode() const = 0;
+    // Each calls done exactly once, like tune(), once the radio has taken the command and the
+    // frequency and mode it then shows are known.
+    virtual void setMemoryMode(bool on, Done done) = 0;
+    virtual void selectChannel(int channel, Done done) = 0;
+    enum class ChannelOperation {
+        WriteFromVfo, // the VFO's frequency and mode into the selected channel
+        Clear, // the selected channel blanked
+    };
+    virtual void operateChannel(ChannelOperation operation, Done done) = 0;
 };

@@ -27,7 +27,9 @@ constexpr char StateFixed[] = "1\n" // protocol version
                               "\n\n" // no preamplifier, no attenuator
                               "0x0\n0x0\n0x0\n0x0\n0x0\n0x0\n"; // no functions, levels or parameters
 
-constexpr char StateSettings[] = "vfo_ops=0x0\n"
+// Hamlib's client takes the memory and VFO operations from here (FROM_VFO 0x4, MCL 0x10) and
+// refuses any other before it reaches the server.
+constexpr char StateSettings[] = "vfo_ops=0x14\n"
                                  "ptt_type=0x0\n"
                                  "targetable_vfo=0x0\n"
                                  "has_set_vfo=1\n"
@@ -114,11 +116,11 @@ constexpr char Capabilities[] = "Can set Frequency:\tY\n"
                                 "Can send Voice:\tN\n"
                                 "Can decode Events:\tN\n"
                                 "Can set Bank:\tN\n"
-                                "Can set Mem:\tN\n"
-                                "Can get Mem:\tN\n"
+                                "Can set Mem:\tY\n"
+                                "Can get Mem:\tY\n"
                                 "Can set Channel:\tN\n"
                                 "Can get Channel:\tN\n"
-                                "Can ctl Mem/VFO:\tN\n"
+                                "Can ctl Mem/VFO:\tY\n"
                                 "Can Scan:\tN\n"
                                 "Can get Info:\tY\n"
                                 "Can get power2mW:\tN\n"
@@ -153,11 +155,13 @@ constexpr char Caps[] = "Caps dump for model: 3040\n"
                         "Set parameters: \n"
                         "Mode list: AM CW USB LSB FM WFM \n"
                         "VFO list: VFOA \n"
-                        "VFO Ops: \n"
+                        "VFO Ops: FROM_VFO MCL \n"
                         "Scan Ops: \n"
                         "Number of banks:\t0\n"
                         "Memory name desc size:\t0\n"
-                        "Memories: None\n"
+                        "Memories:\n"
+                        "\t1..99:   \tMEM\n"
+                        "\t  Mem caps: \n"
                         "TX ranges #1 for TBD:\n"
                         "RX ranges #1 for TBD:\n";
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "server/RigctlConversation.h"
 
+#include "link/CivFrame.h"
 #include "server/RigctlCaps.h"
 #include "server/RigctlText.h"
 
@@ -23,6 +24,8 @@ Status statusOf(RadioBackend::Result result)
         return IoError;
     case RadioBackend::Result::TimedOut:
         return TimedOut;
+    case RadioBackend::Result::Unavailable:
+        return NotAvailable;
     }
     return IoError;
 }
@@ -52,10 +55,25 @@ std::optional<qint64> hertzFrom(QByteArrayView word)
     return qint64(*value);
 }
 
-// The VFO names Hamlib knows. Only VFO A is there; the others are refused as the receiver's
-// own backend refuses them.
+// The VFO names Hamlib knows. VFO A (or the VFO) and the memory are there; the others are
+// refused as the receiver's own backend refuses them.
 constexpr const char* VfoNames[] = {"VFOA",  "currVFO", "VFOB", "VFOC", "VFO",  "MEM",  "Main", "MainA",
                                     "MainB", "MainC",   "Sub",  "SubA", "SubB", "SubC", "TX",   "RX"};
+
+// The memory and VFO operations Hamlib knows, of which the receiver has these two.
+constexpr const char* WriteFromVfo = "FROM_VFO";
+constexpr const char* ClearChannel = "MCL";
+constexpr const char* ChannelOperations[] = {"CPY",     "XCHG",      "FROM_VFO", "TO_VFO", "MCL",  "UP",    "DOWN",
+                                             "BAND_UP", "BAND_DOWN", "LEFT",     "RIGHT",  "TUNE", "TOGGLE"};
+
+bool isOneOf(QByteArrayView name, const auto& names)
+{
+    for (const char* known : names) {
+        if (name == QByteArrayView(known))
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -98,9 +116,41 @@ RigctlConversation::Outcome RigctlConversation::next(QByteArray& out)
     return outcome;
 }
 
-void RigctlConversation::tuned(RadioBackend::Result result, QByteArray& out)
+void RigctlConversation::askRadio(RadioBackend::Done done)
 {
-    appendStatus(out, m_tuning, statusOf(result));
+    switch (m_ask) {
+    case Ask::Tune:
+        m_radio->tune(m_value, std::move(done));
+        return;
+    case Ask::MemoryMode:
+        m_radio->setMemoryMode(true, std::move(done));
+        return;
+    case Ask::VfoMode:
+        m_radio->setMemoryMode(false, std::move(done));
+        return;
+    case Ask::Channel:
+        m_radio->selectChannel(int(m_value), std::move(done));
+        return;
+    case Ask::WriteFromVfo:
+        m_radio->operateChannel(RadioBackend::ChannelOperation::WriteFromVfo, std::move(done));
+        return;
+    case Ask::ClearChannel:
+        m_radio->operateChannel(RadioBackend::ChannelOperation::Clear, std::move(done));
+        return;
+    }
+}
+
+void RigctlConversation::radioAnswered(RadioBackend::Result result, QByteArray& out)
+{
+    appendStatus(out, m_waiting, statusOf(result));
+}
+
+RigctlConversation::Outcome RigctlConversation::wait(const Request& request, Ask ask, qint64 value)
+{
+    m_waiting = request;
+    m_ask = ask;
+    m_value = value;
+    return Outcome::Waiting;
 }
 
 RigctlConversation::Outcome RigctlConversation::execute(const Request& request, QByteArray& out)
@@ -120,11 +170,8 @@ RigctlConversation::Outcome RigctlConversation::execute(const Request& request, 
         }
         break;
     case Command::SetFreq:
-        if (const auto hertz = hertzFrom(request.arguments[0])) {
-            m_tuning = request;
-            m_hertz = *hertz;
-            return Outcome::Tuning;
-        }
+        if (const auto hertz = hertzFrom(request.arguments[0]))
+            return wait(request, Ask::Tune, *hertz);
         appendStatus(out, request, InvalidParameter);
         break;
     case Command::GetMode:
@@ -140,11 +187,17 @@ RigctlConversation::Outcome RigctlConversation::execute(const Request& request, 
         setMode(request, out);
         break;
     case Command::GetVfo:
-        appendValues(out, request, {{"VFO", "VFOA"}});
+        appendValues(out, request, {{"VFO", m_radio->memoryMode() ? "MEM" : "VFOA"}});
         break;
     case Command::SetVfo:
-        setVfo(request, out);
+        return setVfo(request, out);
+    case Command::SetMem:
+        return setMemory(request, out);
+    case Command::GetMem:
+        getMemory(request, out);
         break;
+    case Command::VfoOp:
+        return operateChannel(request, out);
     case Command::GetPtt:
         appendValues(out, request, {{"PTT", "0"}});
         break;
@@ -210,16 +263,60 @@ void RigctlConversation::setMode(const Request& request, QByteArray& out)
     appendStatus(out, request, statusOf(m_radio->setMode(*mode)));
 }
 
-void RigctlConversation::setVfo(const Request& request, QByteArray& out)
+RigctlConversation::Outcome RigctlConversation::setVfo(const Request& request, QByteArray& out)
 {
     const QByteArrayView name = request.arguments[0];
-    for (const char* known : VfoNames) {
-        if (name == QByteArrayView(known)) {
-            appendStatus(out, request, name == "VFOA" || name == "currVFO" ? Ok : Rejected);
-            return;
-        }
+    if (name == "MEM")
+        return wait(request, Ask::MemoryMode);
+    // Every Hamlib client asks for VFO A as it opens: that costs the radio nothing unless it was
+    // put in memory mode.
+    if (name == "VFOA" || name == "VFO") {
+        if (m_radio->memoryMode())
+            return wait(request, Ask::VfoMode);
+        appendStatus(out, request, Ok);
+        return Outcome::Answered;
+    }
+    if (isOneOf(name, VfoNames)) {
+        appendStatus(out, request, name == "currVFO" ? Ok : Rejected);
+        return Outcome::Answered;
     }
     // rigctld drops the rest of a line whose VFO it cannot read.
     appendStatus(out, request, InvalidParameter);
     m_reader.skipRest();
+    return Outcome::Answered;
+}
+
+RigctlConversation::Outcome RigctlConversation::setMemory(const Request& request, QByteArray& out)
+{
+    // Read as rigctld's scanf reads it: "5", "05", "5.0".
+    const auto channel = leadingNumber<int>(request.arguments[0]);
+    if (!channel || *channel < CivFrame::FirstChannel || *channel > CivFrame::LastChannel) {
+        appendStatus(out, request, InvalidParameter);
+        return Outcome::Answered;
+    }
+    return wait(request, Ask::Channel, *channel);
+}
+
+void RigctlConversation::getMemory(const Request& request, QByteArray& out)
+{
+    if (const auto channel = m_radio->selectedChannel()) {
+        char digits[4];
+        const auto end = std::to_chars(digits, digits + sizeof digits, *channel).ptr;
+        appendValues(out, request, {{"Memory#", QByteArrayView(digits, end - digits)}});
+        return;
+    }
+    // The radio cannot be asked which channel it has selected: before one has been selected
+    // here there is nothing to tell, as rigctld has nothing for this receiver.
+    appendStatus(out, request, m_radio->frequency() ? NotAvailable : IoError);
+}
+
+RigctlConversation::Outcome RigctlConversation::operateChannel(const Request& request, QByteArray& out)
+{
+    const QByteArrayView name = request.arguments[0];
+    if (name == WriteFromVfo)
+        return wait(request, Ask::WriteFromVfo);
+    if (name == ClearChannel)
+        return wait(request, Ask::ClearChannel);
+    appendStatus(out, request, isOneOf(name, ChannelOperations) ? NotAvailable : InvalidParameter);
+    return Outcome::Answered;
 }

@@ -19,7 +19,7 @@ public:
     enum class Outcome {
         LineDone, // nothing more on this line
         Answered, // a command was answered, or something was passed over: go on
-        Tuning, // a set_freq waits for the radio: tune to tuningHertz(), then call tuned()
+        Waiting, // a command waits for the radio: call askRadio(), then radioAnswered()
         Quit, // answered; the client leaves
     };
 
@@ -31,20 +31,36 @@ public:
     // What the last call of next() read, for checks of the reader in whole conversations.
     const Rigctl::Step& lastStep() const { return m_step; }
 
-    qint64 tuningHertz() const { return m_hertz; }
-    // The radio's word on the tuning: its answer is appended to out.
-    void tuned(RadioBackend::Result result, QByteArray& out);
+    // Asks the radio for what the waiting command wants; the radio calls done exactly once.
+    void askRadio(RadioBackend::Done done);
+    // The radio's word on the waiting command: its answer is appended to out.
+    void radioAnswered(RadioBackend::Result result, QByteArray& out);
 
 private:
+    // What a waiting command asks of the radio.
+    enum class Ask : quint8 {
+        Tune,
+        MemoryMode,
+        VfoMode,
+        Channel,
+        WriteFromVfo,
+        ClearChannel,
+    };
+
     Outcome execute(const Rigctl::Request& request, QByteArray& out);
+    Outcome wait(const Rigctl::Request& request, Ask ask, qint64 value = 0);
     void setMode(const Rigctl::Request& request, QByteArray& out);
-    void setVfo(const Rigctl::Request& request, QByteArray& out);
+    Outcome setVfo(const Rigctl::Request& request, QByteArray& out);
+    Outcome setMemory(const Rigctl::Request& request, QByteArray& out);
+    Outcome operateChannel(const Rigctl::Request& request, QByteArray& out);
+    void getMemory(const Rigctl::Request& request, QByteArray& out);
 
     RadioBackend* m_radio;
     Rigctl::LineReader m_reader;
     Rigctl::Form m_form;
     Rigctl::Step m_step;
     bool m_checkedVfo = false;
-    Rigctl::Request m_tuning;
-    qint64 m_hertz = 0;
+    Rigctl::Request m_waiting;
+    Ask m_ask = Ask::Tune;
+    qint64 m_value = 0; // the hertz of a tuning, the number of a channel
 };

@@ -19,7 +19,6 @@ constexpr qsizetype FlushSize = 16 * 1024;
 RigctlSession::RigctlSession(qintptr descriptor, RadioBackend* radio, QObject* parent)
     : QObject(parent),
       m_socket(new RigctlSocket(descriptor, this)),
-      m_radio(radio),
       m_conversation(radio)
 {
     m_lastInput.start();
@@ -60,8 +59,8 @@ void RigctlSession::serve()
             break;
         case RigctlConversation::Outcome::Answered:
             break;
-        case RigctlConversation::Outcome::Tuning:
-            tune();
+        case RigctlConversation::Outcome::Waiting:
+            askRadio();
             break;
         case RigctlConversation::Outcome::Quit:
             closeWhenAnswered();
@@ -78,7 +77,7 @@ void RigctlSession::serve()
         return;
     m_socket->flush();
     // What has been read into lines goes; what is left is at most part of a line, or what waits
-    // behind a tuning.
+    // behind a command that waits for the radio.
     if (m_inputStart > 0) {
         m_input.remove(0, m_inputStart);
         m_inputStart = 0;
@@ -109,24 +108,24 @@ bool RigctlSession::startLine()
     return true;
 }
 
-void RigctlSession::tune()
+void RigctlSession::askRadio()
 {
     m_waiting = true;
-    m_tuneStarting = true;
+    m_asking = true;
     QPointer<RigctlSession> self(this);
-    // The radio may answer at once, from inside tune(): serve() is then still running and goes
-    // on by itself.
-    m_radio->tune(m_conversation.tuningHertz(), [self](RadioBackend::Result result) {
+    // The radio may answer at once, from inside askRadio(): serve() is then still running and
+    // goes on by itself.
+    m_conversation.askRadio([self](RadioBackend::Result result) {
         if (!self || self->m_finished)
             return;
         self->m_waiting = false;
-        self->m_conversation.tuned(result, self->m_answers);
+        self->m_conversation.radioAnswered(result, self->m_answers);
         self->m_socket->write(self->m_answers);
         self->m_answers.resize(0);
-        if (!self->m_tuneStarting)
+        if (!self->m_asking)
             self->serve();
     });
-    m_tuneStarting = false;
+    m_asking = false;
 }
 
 void RigctlSession::closeWhenAnswered()

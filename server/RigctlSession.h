@@ -12,9 +12,9 @@ class RadioBackend;
 class RigctlSocket;
 
 // One client's connection: its input read as it comes and served command by command, answers
-// strictly in order. A tuning holds this client's later commands until the radio has confirmed
-// it; other clients go on meanwhile. A client that has half-closed gets every answer before
-// the connection closes.
+// strictly in order. A command that waits for the radio (a tuning, a memory command) holds this
+// client's later commands until the radio has confirmed it; other clients go on meanwhile. A client that has
+// half-closed gets every answer before the connection closes.
 class RigctlSession : public QObject
 {
     Q_OBJECT
@@ -29,9 +29,9 @@ public:
     void drop(const QString& reason);
 
     // A line may hold at most this many bytes; a client that sends more without a line end is
-    // cut off. Input waiting behind a tuning is held to MaxPendingInput, after which the client's
-    // input waits in the system until the tuning is done. A client that leaves more than
-    // MaxUnreadOutput of answers unread is cut off.
+    // cut off. Input waiting behind a command that waits for the radio is held to
+    // MaxPendingInput, after which the client's input waits in the system until the radio has
+    // answered. A client that leaves more than MaxUnreadOutput of answers unread is cut off.
     static constexpr qsizetype MaxLineLength = 1024;
     static constexpr qsizetype MaxPendingInput = 64 * 1024;
     static constexpr qsizetype MaxUnreadOutput = 256 * 1024;
@@ -45,20 +45,19 @@ private:
     void readInput();
     void serve();
     bool startLine();
-    void tune();
+    void askRadio();
     void closeWhenAnswered();
     void end(const QString& reason);
 
     RigctlSocket* m_socket;
-    RadioBackend* m_radio;
     RigctlConversation m_conversation;
     QByteArray m_input;
     qsizetype m_inputStart = 0; // what is before it has been read into lines
-    QByteArray m_line; // the line being served, kept while a tuning waits
+    QByteArray m_line; // the line being served, kept while the radio is asked
     QByteArray m_answers; // reused for each command's answer
     QElapsedTimer m_lastInput;
     bool m_lineOpen = false;
     bool m_waiting = false;
-    bool m_tuneStarting = false;
+    bool m_asking = false;
     bool m_finished = false;
 };

@@ -139,6 +139,7 @@ void tst_MemoryConversation::readAll_data()
     QTest::addColumn<MemoryBank::BlankAnswer>("blankAnswer");
     QTest::newRow("blank answered by an empty reply") << MemoryBank::BlankAnswer::Empty;
     QTest::newRow("blank answered by FA") << MemoryBank::BlankAnswer::NotGood;
+    QTest::newRow("blank not answered at all") << MemoryBank::BlankAnswer::None;
 }
 
 void tst_MemoryConversation::readAll()

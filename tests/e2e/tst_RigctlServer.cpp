@@ -95,6 +95,7 @@ private slots:
     void lostPortAnswersAWaitingTuning();
     void setsTheMode_data();
     void setsTheMode();
+    void memoryChannelsOnTheWire();
     void seesTheFrontPanel();
     void twoClientsAtOnce();
     void garbageThenAGoodCommand();
@@ -261,6 +262,34 @@ void TestRigctlServer::setsTheMode()
     for (const QByteArray& sent : frames)
         QCOMPARE(sent, frame);
     QCOMPARE(int(rig.probe->FMode()), windowMode);
+}
+
+// rigctl reaches the memory channels: the frames each command puts on the line, and what the
+// clients and the window read after each, the radio showing a channel, a blank one or the VFO.
+// A blank channel has no mode to read.
+void TestRigctlServer::memoryChannelsOnTheWire()
+{
+    SharedRadio rig;
+    rig.line.radio.memory().store(5, {433'920'000, virtualr7000::Mode::AM});
+    rig.line.clearWire();
+
+    // Without "set_cache 0" rigctl would answer a read from what it read last, whatever the
+    // commands since did to the radio. "G ?" is answered by rigctl itself, from the operations
+    // the server offered.
+    QCOMPARE(rig.rigctl(QStringLiteral("set_cache 0 G ? V MEM E 5 e f m G FROM_VFO f m G MCL V VFOA v e").split(' ')),
+             QStringLiteral("FROM_VFO MCL \n5\n433920000\nAM\n6000\n145000000\nFM\n15000\nVFOA\n5"));
+    const QByteArray readMode = frame("FEFE080104FD");
+    QCOMPARE(hexAll(rig.line.framesSent()),
+             (QList<QByteArray>{frame("FEFE080108FD"), ReadFrequency, // V MEM: channel 1 shown, blank
+                                frame("FEFE08010805FD"), ReadFrequency, readMode, // E 5: channel 5 shown
+                                frame("FEFE080109FD"), ReadFrequency, readMode, // G FROM_VFO: it holds the VFO
+                                frame("FEFE08010BFD"), ReadFrequency, // G MCL: blank
+                                frame("FEFE080107FD"), ReadFrequency, readMode})); // V VFOA
+    QVERIFY(!rig.line.radio.memory().channel(5));
+    QVERIFY(!rig.line.radio.memory().memoryMode());
+    QCOMPARE(rig.line.radio.memory().selected(), 5);
+    QCOMPARE(rig.window->property("Frequency").toLongLong(), 145'000'000);
+    QCOMPARE(rig.probe->FMode(), rmFMN);
 }
 
 void TestRigctlServer::seesTheFrontPanel()

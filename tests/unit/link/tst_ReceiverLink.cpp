@@ -10,6 +10,8 @@
 #include <QMetaEnum>
 #include <QTest>
 
+#include <memory>
+
 namespace {
 
 QString modeName(TReceiverMode mode)
@@ -74,10 +76,38 @@ struct OpenLink
             line.radio.injectRaw(QByteArray::fromHex(argument.toLatin1()));
         else if (verb == QLatin1String("unplug"))
             line.unplug();
+        else if (verb == QLatin1String("memory"))
+            link.selectMemoryMode();
+        else if (verb == QLatin1String("vfo"))
+            link.selectVfoMode();
+        else if (verb == QLatin1String("channel"))
+            link.selectChannel(argument.toInt());
+        else if (verb == QLatin1String("refusenext"))
+            refuseNextFrame();
+        else if (verb == QLatin1String("reopen"))
+            reopen();
         else
             QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
         // Each step's answers are in before the next step starts.
         QTest::qWait(120);
+    }
+
+    void reopen()
+    {
+        link.close();
+        LineSettings settings;
+        settings.portNumber = line.comNumber();
+        link.open(settings);
+    }
+
+    // The radio answers the next frame it hears with FA, as a radio that acknowledges refuses.
+    void refuseNextFrame()
+    {
+        auto once = std::make_shared<QMetaObject::Connection>();
+        *once = QObject::connect(&line.radio, &VirtualR7000::frameHeard, &line, [this, once](const QByteArray&) {
+            QObject::disconnect(*once);
+            line.radio.injectRaw(QByteArray::fromHex("FEFE0108FAFD"));
+        });
     }
 
     MessageRecorder recorder;
@@ -98,6 +128,8 @@ private slots:
     void transcript_data();
     void transcript();
     void lastReports();
+    void memoryCommandsRemembered_data();
+    void memoryCommandsRemembered();
     void trafficSignals();
     void openingFails();
     void noTimeOutOnceClosed_data();
@@ -189,6 +221,35 @@ void TestReceiverLink::lastReports()
     rig.link.open(settings);
     QVERIFY(!rig.link.frequencyKnown());
     QCOMPARE(rig.link.frequency(), 145'000'000);
+}
+
+void TestReceiverLink::memoryCommandsRemembered_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<int>("channel"); // 0: none
+    QTest::addColumn<bool>("memoryMode");
+    QTest::newRow("nothing since the port opened") << QStringList{} << 0 << false;
+    QTest::newRow("a channel selected in VFO mode") << QStringList{"channel 5"} << 5 << false;
+    QTest::newRow("memory mode, then a channel") << QStringList{"memory", "channel 12"} << 12 << true;
+    QTest::newRow("back to VFO mode, the channel kept") << QStringList{"memory", "channel 12", "vfo"} << 12 << false;
+    QTest::newRow("a channel the radio refuses") << QStringList{"channel 5", "refusenext", "channel 7"} << 5 << false;
+    QTest::newRow("memory mode refused") << QStringList{"refusenext", "memory"} << 0 << false;
+    QTest::newRow("a new opening forgets both") << QStringList{"memory", "channel 12", "reopen"} << 0 << false;
+}
+
+// The radio reports neither its selected channel nor whether it shows it: the link remembers
+// what it had confirmed.
+void TestReceiverLink::memoryCommandsRemembered()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(int, channel);
+    QFETCH(bool, memoryMode);
+    OpenLink rig;
+    for (const QString& step : steps)
+        rig.run(step);
+    QTRY_COMPARE(rig.link.pendingRequests(), 0);
+    QCOMPARE(rig.link.selectedChannel().value_or(0), channel);
+    QCOMPARE(rig.link.memoryMode(), memoryMode);
 }
 
 void TestReceiverLink::trafficSignals()

@@ -5,6 +5,7 @@
 #include "server/RadioBackend.h"
 
 #include <QList>
+#include <QStringList>
 #include <QTimer>
 
 // A radio for the server's tests: it confirms a tuning a little later, as a real one does over
@@ -42,9 +43,48 @@ public:
         return Result::Ok;
     }
 
+    std::optional<int> selectedChannel() const override { return connected ? channel : std::nullopt; }
+    bool memoryMode() const override { return connected && inMemoryMode; }
+    void setMemoryMode(bool on, Done done) override
+    {
+        obey(on ? QStringLiteral("memory mode") : QStringLiteral("VFO mode"), done, [this, on] { inMemoryMode = on; });
+    }
+    void selectChannel(int number, Done done) override
+    {
+        obey(QStringLiteral("channel %1").arg(number), done, [this, number] { channel = number; });
+    }
+    void operateChannel(ChannelOperation operation, Done done) override
+    {
+        obey(operation == ChannelOperation::WriteFromVfo ? QStringLiteral("write") : QStringLiteral("clear"), done,
+             [] {});
+    }
+
     bool connected = true;
     qint64 hertz = 145'000'000;
     TReceiverMode current = rmFMN;
     int confirmMs = 20;
     QList<qint64> tunings;
+    std::optional<int> channel;
+    bool inMemoryMode = false;
+    // The memory commands the radio took, in order: "memory mode", "channel 5", "write"...
+    QStringList commands;
+    // What the radio says to every memory command.
+    Result memoryAnswer = Result::Ok;
+
+private:
+    // A memory command, confirmed a little later as the link confirms one.
+    void obey(const QString& command, const Done& done, const std::function<void()>& take)
+    {
+        if (!connected) {
+            done(Result::NoRadio);
+            return;
+        }
+        QTimer::singleShot(confirmMs, this, [this, command, done, take] {
+            if (memoryAnswer == Result::Ok) {
+                take();
+                commands.append(command);
+            }
+            done(memoryAnswer);
+        });
+    }
 };

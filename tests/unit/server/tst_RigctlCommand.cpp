@@ -91,6 +91,10 @@ void TestRigctlCommand::readsLines_data()
     row("argument glued to its command", {"F145500000"}, {"set_freq(45500000)"});
     row("gpredict's padded frequency", {"F  145800000"}, {"set_freq(145800000)"});
     row("mode without passband", {"M USB"}, {"set_mode(USB)"});
+    row("memory commands on a line", {"E 5 e G FROM_VFO"}, {"set_mem(5)", "get_mem", "vfo_op(FROM_VFO)"});
+    // rigctl -m 2 sends its get_mem with a blank before the line end.
+    row("rigctl's get_mem", {"e "}, {"get_mem"});
+    row("asked for the operations, then a read", {"G ? e"}, {"vfo_op(?)", "get_mem"});
     row("asked for the modes, then a read", {"M ? f"}, {"set_mode(?)", "get_freq"});
     row("asked for the levels", {"\\get_level ?"}, {"get_level(?)"});
     row("bar form", {"|\\chk_vfo"}, {"<|>chk_vfo"});

@@ -41,6 +41,8 @@ private slots:
     void clients();
     void lines_data();
     void lines();
+    void memoryCommands_data();
+    void memoryCommands();
 
 private:
     FakeRadio* m_radio = nullptr;
@@ -209,6 +211,66 @@ void tst_RigctlTranscripts::lines()
     QVERIFY(client.send(sent));
     client.shutdownSending();
     QCOMPARE(client.readToEnd(), expected);
+}
+
+// The memory channels: what is answered, and which commands reach the radio.
+void tst_RigctlTranscripts::memoryCommands_data()
+{
+    QTest::addColumn<QByteArray>("sent");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<QStringList>("taken"); // the memory commands the radio took, in order
+    QTest::addColumn<int>("answer"); // what the radio says to each: a RadioBackend::Result
+    QTest::addColumn<bool>("connected");
+
+    using Result = RadioBackend::Result;
+    const auto row = [](const char* name, const char* sent, const char* expected, const QStringList& taken,
+                        Result answer = Result::Ok, bool connected = true) {
+        QTest::newRow(name) << QByteArray(sent) << QByteArray(expected) << taken << int(answer) << connected;
+    };
+    row("a channel, then read back", "E 5\ne\n", "RPRT 0\n5\n", {"channel 5"});
+    row("no channel selected yet", "e\n+e\n", "RPRT -11\nget_mem:\nRPRT -11\n", {});
+    row("extended forms", "+E 7\n+e\n;e\n",
+        "set_mem: 7\nRPRT 0\nget_mem:\nMemory#: 7\nRPRT 0\nget_mem:;Memory#: 7;RPRT 0\n", {"channel 7"});
+    row("channel numbers read as rigctld reads them", "E 07\ne\nE 9.5\ne\nE 99\n", "RPRT 0\n7\nRPRT 0\n9\nRPRT 0\n",
+        {"channel 7", "channel 9", "channel 99"});
+    row("no channel outside 1 to 99", "E 0\nE 100\nE -5\nE abc\nE ?\ne\n",
+        "RPRT -1\nRPRT -1\nRPRT -1\nRPRT -1\nRPRT -1\nRPRT -11\n", {});
+    row("memory mode and back", "V MEM\nv\n+v\nV VFOA\nv\n", "RPRT 0\nMEM\nget_vfo:\nVFO: MEM\nRPRT 0\nRPRT 0\nVFOA\n",
+        {"memory mode", "VFO mode"});
+    row("the VFO by its other name", "V MEM\nV VFO\nv\n", "RPRT 0\nRPRT 0\nVFOA\n", {"memory mode", "VFO mode"});
+    // Every Hamlib client asks for VFO A as it opens.
+    row("VFO A in VFO mode costs the radio nothing", "V VFOA\nV VFO\nV currVFO\nv\n", "RPRT 0\nRPRT 0\nRPRT 0\nVFOA\n",
+        {});
+    row("write and clear", "G FROM_VFO\nG MCL\n+G MCL\n", "RPRT 0\nRPRT 0\nvfo_op: MCL\nRPRT 0\n",
+        {"write", "clear", "clear"});
+    row("the operations", "G ?\n+G ?\n", "FROM_VFO MCL \nRPRT 0\nvfo_op: ?\nFROM_VFO MCL \nRPRT 0\n", {});
+    row("operations the receiver has not, and none at all", "G TO_VFO\nG XCHG\nG from_vfo\nG nonsense\n",
+        "RPRT -11\nRPRT -11\nRPRT -1\nRPRT -1\n", {});
+    row("a memory command holds the rest of its line", "E 12 e V MEM v\n", "RPRT 0\n12\nRPRT 0\nMEM\n",
+        {"channel 12", "memory mode"});
+    row("refused by the radio", "E 5\ne\nV MEM\nv\nG FROM_VFO\n", "RPRT -9\nRPRT -11\nRPRT -9\nVFOA\nRPRT -9\n", {},
+        Result::Refused);
+    row("not confirmed in time", "G MCL\n", "RPRT -5\n", {}, Result::TimedOut);
+    row("a radio without channels", "V MEM\nE 5\n", "RPRT -11\nRPRT -11\n", {}, Result::Unavailable);
+    row("no radio", "E 5\ne\nV MEM\nG MCL\nV VFOA\nv\n", "RPRT -6\nRPRT -6\nRPRT -6\nRPRT -6\nRPRT 0\nVFOA\n", {},
+        Result::Ok, false);
+}
+
+void tst_RigctlTranscripts::memoryCommands()
+{
+    QFETCH(QByteArray, sent);
+    QFETCH(QByteArray, expected);
+    QFETCH(QStringList, taken);
+    QFETCH(int, answer);
+    QFETCH(bool, connected);
+    m_radio->memoryAnswer = RadioBackend::Result(answer);
+    m_radio->connected = connected;
+
+    RawClient client(m_server->serverPort());
+    QVERIFY(client.send(sent));
+    client.shutdownSending();
+    QCOMPARE(client.readToEnd(), expected);
+    QCOMPARE(m_radio->commands, taken);
 }
 
 QTEST_MAIN(tst_RigctlTranscripts)
