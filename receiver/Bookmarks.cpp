@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The listener's bookmarks in the receiver window: the dock and its View menu entry (shown state
 // remembered), tuning to a bookmark as a typed frequency is tuned, adding the radio's frequency
-// and mode, and the name of the bookmark the radio is on, under the display.
+// and mode, the name of the bookmark the radio is on, under the display, and the exchange with
+// Gqrx's and CHIRP's files.
 
 #include "receiver/TfrmReceiver.h"
 
 #include "bookmarks/BookmarkDock.h"
+#include "bookmarks/BookmarkExchange.h"
 #include "bookmarks/BookmarkList.h"
 #include "link/BandPlan.h"
 #include "link/ReceiverLink.h"
@@ -14,6 +16,8 @@
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryErrors.h"
 
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 
@@ -35,6 +39,12 @@ bool readDockShown()
     } catch (const RegistryReadError&) {
         return false;
     }
+}
+
+// "1 bookmark", "12 bookmarks"
+QString counted(qsizetype count, const QString& one, const QString& many)
+{
+    return QStringLiteral("%1 %2").arg(count).arg(count == 1 ? one : many);
 }
 
 } // namespace
@@ -68,6 +78,10 @@ void TfrmReceiver::createBookmarks()
     mnuView->setObjectName(QStringLiteral("mnuView"));
     mnuView->addAction(mnuBookmarks);
     mnuView->addAction(mnuAddBookmark);
+    auto* mnuImportBookmarks = mnuView->addAction(QStringLiteral("&Import bookmarks…"));
+    mnuImportBookmarks->setObjectName(QStringLiteral("mnuImportBookmarks"));
+    auto* mnuExportBookmarks = mnuView->addAction(QStringLiteral("&Export bookmarks…"));
+    mnuExportBookmarks->setObjectName(QStringLiteral("mnuExportBookmarks"));
     mnu->insertMenu(mnuTools->menuAction(), mnuView);
     // The shortcut works wherever the focus is in the window, the floating dock included.
     dwBookmarks->addAction(mnuAddBookmark);
@@ -79,6 +93,8 @@ void TfrmReceiver::createBookmarks()
 
     connect(dwBookmarks, &BookmarkDock::tuneRequested, this, guardedSlot(this, &TfrmReceiver::TuneToBookmark));
     connect(mnuAddBookmark, &QAction::triggered, this, guardedSlot(this, &TfrmReceiver::mnuAddBookmarkClick));
+    connect(mnuImportBookmarks, &QAction::triggered, this, guardedSlot(this, &TfrmReceiver::mnuImportBookmarksClick));
+    connect(mnuExportBookmarks, &QAction::triggered, this, guardedSlot(this, &TfrmReceiver::mnuExportBookmarksClick));
     for (auto changed : {&ReceiverLink::frequencyChanged, &ReceiverLink::simulatedFrequencyChanged})
         connect(link, changed, this, &TfrmReceiver::ShowBookmarkName);
     connect(link, &ReceiverLink::ghzBandChanged, this, &TfrmReceiver::ShowBookmarkName);
@@ -143,4 +159,53 @@ void TfrmReceiver::mnuAddBookmarkClick()
 void TfrmReceiver::ShowBookmarkName()
 {
     lblBookmark->setText(GetReady() ? m_bookmarks->nameAt(CurrentValues().frequency) : QString());
+}
+
+void TfrmReceiver::mnuImportBookmarksClick()
+{
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Import bookmarks"), QString(),
+                                                      FrequencyFile::dialogFilters());
+    if (!path.isEmpty())
+        ImportBookmarks(path);
+}
+
+void TfrmReceiver::mnuExportBookmarksClick()
+{
+    QString filter;
+    const QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Export bookmarks"), QStringLiteral("bookmarks.csv"),
+                                     FrequencyFile::dialogFilters(), &filter);
+    if (!path.isEmpty())
+        ExportBookmarks(path, FrequencyFile::formatOfFilter(filter));
+}
+
+void TfrmReceiver::ImportBookmarks(const QString& path)
+{
+    const BookmarkExchange::Offered offered = BookmarkExchange::readFile(path);
+    m_bookmarkTagColours.insert(offered.tagColours);
+    const qsizetype added = m_bookmarks->addAll(offered.bookmarks);
+    QString summary =
+        QStringLiteral("%1 added from %2")
+            .arg(counted(added, QStringLiteral("bookmark"), QStringLiteral("bookmarks")), QFileInfo(path).fileName());
+    if (const qsizetype listed = offered.bookmarks.size() - added; listed > 0)
+        summary += QStringLiteral(", %1 listed already").arg(listed);
+    sbReceiverPanel3->setText(summary);
+    dwBookmarks->show();
+    dwBookmarks->raise();
+    if (!offered.rejected.isEmpty()) {
+        Messages::ShowMessage(
+            QStringLiteral("%1; %2 could not be used:")
+                .arg(summary, counted(offered.rejected.size(), QStringLiteral("row"), QStringLiteral("rows"))),
+            FrequencyFile::rejectedReport(offered.rejected));
+    }
+}
+
+void TfrmReceiver::ExportBookmarks(const QString& path, FrequencyFile::Format format)
+{
+    const QList<Bookmark>& bookmarks = m_bookmarks->bookmarks();
+    BookmarkExchange::writeFile(path, format, bookmarks, m_bookmarkTagColours);
+    sbReceiverPanel3->setText(
+        QStringLiteral("%1 exported to %2")
+            .arg(counted(bookmarks.size(), QStringLiteral("bookmark"), QStringLiteral("bookmarks")),
+                 QFileInfo(path).fileName()));
 }

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QMainWindow>
+#include <QMap>
 
 #include <memory>
 
@@ -29,6 +30,9 @@ class TfrmMemories;
 class QTimer;
 namespace ReceiverSettings {
 struct Stored;
+}
+namespace FrequencyFile {
+enum class Format;
 }
 
 // The receiver window: the one record of the program's state, and the handlers that drive the
@@ -181,6 +185,13 @@ private:
     void ShowBookmarkName();
     void ShowRememberedBookmarks();
     void SaveBookmarkDock();
+    // Bookmarks to and from Gqrx's and CHIRP's files: the menu commands ask for the file.
+    void mnuImportBookmarksClick();
+    void mnuExportBookmarksClick();
+    // Adds the file's bookmarks not listed yet, and lists the rows that could not be used.
+    void ImportBookmarks(const QString& path);
+    // Writes every bookmark, whatever the filter shows.
+    void ExportBookmarks(const QString& path, FrequencyFile::Format format);
     // The listening log.
     void createListeningLog();
     void mnuListeningLogClick();
@@ -230,6 +241,8 @@ private:
     BookmarkDock* dwBookmarks = nullptr;
     QLabel* lblBookmark = nullptr;
     bool m_bookmarksShownAtStart = false;
+    // The tag colours of the Gqrx files imported in this run, written back with their tags.
+    QMap<QString, QString> m_bookmarkTagColours;
     RestRecorder* m_rests = nullptr;
     ListeningHistory* m_listening = nullptr;
     TfrmListeningLog* m_listeningLog = nullptr;

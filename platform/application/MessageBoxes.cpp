@@ -15,6 +15,9 @@ namespace {
 // their margins, and a title font somewhat larger than the box's own.
 constexpr int TitleBarButtons = 120;
 constexpr qreal TitleFontGrowth = 1.25;
+// A detail of more lines than this (a list of rows refused, say) goes to the box's scrolling
+// details, so that the box and its button stay on the screen.
+constexpr int MostDetailLines = 12;
 
 QString caption()
 {
@@ -66,7 +69,10 @@ std::unique_ptr<QMessageBox> makeMessageBox(QMessageBox::Icon icon, const QStrin
                                             QWidget* parent)
 {
     auto box = std::make_unique<QMessageBox>(icon, caption(), text, QMessageBox::Ok, parent);
-    box->setInformativeText(detail);
+    if (detail.count(u'\n') >= MostDetailLines)
+        box->setDetailedText(detail);
+    else
+        box->setInformativeText(detail);
     const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
     const int mostWidth = screen ? screen->availableGeometry().width() * 3 / 4 : 800;
     keepWordsWhole(box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")), mostWidth);

@@ -1,18 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The bookmarks in the receiver window against the virtual receiver on a pseudo-terminal: the
-// dock and its remembered place in the View menu, tuning from a row, adding the radio's frequency
-// and the name shown while the radio is on a bookmarked frequency.
+// dock and its remembered place in the View menu, tuning from a row, adding the radio's frequency,
+// the name shown while the radio is on a bookmarked frequency, and Gqrx's and CHIRP's files
+// imported and exported.
 
 #include "tests/e2e/ConnectedWindow.h"
 
 #include "bookmarks/BookmarkList.h"
+#include "formats/FrequencyFile.h"
 #include "listening/ListeningHistory.h"
+#include "platform/application/Guard.h"
 
 #include <QAction>
 #include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -25,6 +29,51 @@ QModelIndex rowNamed(QTableView* view, const QString& name)
         if (model->index(row, BookmarkList::NameColumn).data().toString() == name)
             return model->index(row, BookmarkList::NameColumn);
     return {};
+}
+
+// As Gqrx writes it, with rows that this receiver cannot use: outside its bands (line 10), no
+// number (11), a mode it has not (12).
+const QByteArray GqrxFile =
+    "# Tag name          ;  color\n"
+    "Marine              ; #0080ff\n"
+    "Untagged            ; #c0c0c0\n"
+    "Weather             ; #ff8000\n"
+    "\n"
+    "# Frequency ; Name                     ; Modulation          ;  Bandwidth; Tags\n"
+    "   156800000; Channel 16               ; Narrow FM           ;      10000; Marine\n"
+    "   162550000; NOAA 7                   ; Narrow FM           ;      10000; Marine,Weather\n"
+    "    98100000; Local FM                 ; WFM (stereo)        ;     160000; Untagged\n"
+    "    14288500; Lab tone                 ; USB                 ;       2700; Untagged\n"
+    "not-a-number; Broken                   ; AM                  ;      10000; Untagged\n"
+    "   145000000; Raw                      ; Raw I/Q             ;      10000; Untagged\n"
+    "  1296200000; 23 cm beacon             ; CW-U                ;        500; Untagged\n";
+
+// CHIRP's own files: its test image, whose eight D-STAR rows (lines 93 to 100) this receiver
+// cannot use, and a stock list whose comments hold commas.
+const QString ChirpImage = QStringLiteral(FORMATS_TEST_DATA "/chirp-test-image.csv");
+const QString ChirpAviation = QStringLiteral(FORMATS_TEST_DATA "/chirp-us-aviation.csv");
+
+QString written(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+QString readText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// "Line 10" of each line of a refused-rows report.
+QStringList reportedLines(const QString& report)
+{
+    QStringList lines;
+    for (const QString& line : report.split(u'\n'))
+        lines.append(line.section(u':', 0, 0));
+    return lines;
 }
 
 } // namespace
@@ -43,6 +92,14 @@ private slots:
     void addBookmarkTakesFrequencyAndMode();
     void nameShownWhileOnABookmark();
     void restOnABookmarkReachesTheLog();
+    void importedWithRefusedRowsListed_data();
+    void importedWithRefusedRowsListed();
+    void fileOfNeitherFormatRefused();
+    void exportedBackAsImported_data();
+    void exportedBackAsImported();
+
+private:
+    QTemporaryDir m_folder;
 };
 
 void TestBookmarks::initTestCase()
@@ -233,6 +290,124 @@ void TestBookmarks::restOnABookmarkReachesTheLog()
     QTRY_COMPARE(history->rowCount(), before + 1);
     QCOMPARE(history->row(before).hertz, 162'550'000);
     QCOMPARE(history->row(before).bookmark, QStringLiteral("Weather 1"));
+}
+
+void TestBookmarks::importedWithRefusedRowsListed_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("added");
+    QTest::addColumn<QStringList>("refused");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<Bookmark>("bookmark");
+    QTest::newRow("Gqrx") << written(m_folder.filePath(QStringLiteral("bookmarks.csv")), GqrxFile) << 4
+                          << QStringList{"Line 10", "Line 11", "Line 12"} << 1
+                          << Bookmark{"NOAA 7", 162'550'000, rmFMN, {"Marine", "Weather"}, {}};
+    QStringList dStar;
+    for (int line = 93; line <= 100; ++line)
+        dStar.append(QStringLiteral("Line %1").arg(line));
+    QTest::newRow("CHIRP") << ChirpImage << 95 << dStar << 0 << Bookmark{"H-TAC1", 443'100'000, rmFMN, {}, {}};
+}
+
+// The rows the receiver can use are added, once only however often the file is imported; the
+// others are listed with their reasons each time.
+void TestBookmarks::importedWithRefusedRowsListed()
+{
+    QFETCH(QString, path);
+    QFETCH(int, added);
+    QFETCH(QStringList, refused);
+    QFETCH(int, index);
+    QFETCH(Bookmark, bookmark);
+    RadioAndWindow rig;
+    rig.window->show();
+    auto* list = rig.window->findChild<BookmarkList*>();
+    const QString fileName = QFileInfo(path).fileName();
+
+    rig.probe->ImportBookmarks(path);
+    QCOMPARE(list->rowCount(), added);
+    QCOMPARE(list->at(index), bookmark);
+    QCOMPARE(BookmarkList().bookmarks(), list->bookmarks()); // saved at once
+    QCOMPARE(rig.probe->panel(3), QStringLiteral("%1 bookmarks added from %2").arg(added).arg(fileName));
+    QVERIFY(rig.probe->control<QDockWidget>("dwBookmarks")->isVisible());
+    QCOMPARE(rig.recorder.messages,
+             QStringList{QStringLiteral("%1 bookmarks added from %2; %3 rows could not be used:")
+                             .arg(added)
+                             .arg(fileName)
+                             .arg(refused.size())});
+    QCOMPARE(reportedLines(rig.recorder.details.first()), refused);
+    QVERIFY(rig.recorder.errors.isEmpty());
+
+    rig.recorder.clear();
+    rig.probe->ImportBookmarks(path);
+    QCOMPARE(list->rowCount(), added);
+    QCOMPARE(rig.probe->panel(3),
+             QStringLiteral("0 bookmarks added from %1, %2 listed already").arg(fileName).arg(added));
+    QCOMPARE(rig.recorder.messages.size(), 1);
+    QCOMPARE(reportedLines(rig.recorder.details.first()), refused);
+}
+
+// Shown as an error, and nothing added.
+void TestBookmarks::fileOfNeitherFormatRefused()
+{
+    RadioAndWindow rig;
+    rig.window->show();
+    const QString path = written(m_folder.filePath(QStringLiteral("notes.csv")), "Frequency,Name\n118.1,Tower\n");
+    runGuarded([&] { rig.probe->ImportBookmarks(path); });
+    QCOMPARE(
+        rig.recorder.errors,
+        QStringList{QStringLiteral("Nothing was imported from %1. This is not a CHIRP CSV file: its first row does "
+                                   "not name the Location and Frequency columns.")
+                        .arg(path)});
+    QCOMPARE(rig.window->findChild<BookmarkList*>()->rowCount(), 0);
+    QVERIFY(rig.recorder.messages.isEmpty());
+}
+
+void TestBookmarks::exportedBackAsImported_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::newRow("CHIRP") << int(FrequencyFile::Format::Chirp);
+    QTest::newRow("Gqrx") << int(FrequencyFile::Format::Gqrx);
+}
+
+// Every bookmark, those the filter hides too, in the chosen format; read back, each holds what
+// the format carries of it: CHIRP a note as its comment, Gqrx the tags in the colours Gqrx gave.
+void TestBookmarks::exportedBackAsImported()
+{
+    QFETCH(int, format);
+    const auto chosen = FrequencyFile::Format(format);
+    RadioAndWindow rig;
+    rig.window->show();
+    rig.probe->ImportBookmarks(written(m_folder.filePath(QStringLiteral("bookmarks.csv")), GqrxFile));
+    rig.probe->ImportBookmarks(ChirpAviation);
+    const QList<Bookmark> bookmarks = rig.window->findChild<BookmarkList*>()->bookmarks();
+    QCOMPARE(bookmarks.size(), 4 + 42);
+    rig.probe->control<QLineEdit>("edBookmarkFilter")->setText(QStringLiteral("Marine"));
+
+    const QString path = m_folder.filePath(QStringLiteral("exported.csv"));
+    rig.probe->ExportBookmarks(path, chosen);
+    QCOMPARE(rig.probe->panel(3), QStringLiteral("46 bookmarks exported to exported.csv"));
+
+    const FrequencyFile::Contents back = FrequencyFile::read(readText(path));
+    QCOMPARE(back.format, chosen);
+    QVERIFY(back.import.error.isEmpty());
+    QCOMPARE(back.import.rejected, QList<RejectedRow>());
+    const QList<FrequencyRow> rows = back.import.frequencyRows();
+    QCOMPARE(rows.size(), bookmarks.size());
+    const bool gqrx = chosen == FrequencyFile::Format::Gqrx;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const Bookmark& bookmark = bookmarks.at(i);
+        QCOMPARE(rows.at(i).name, bookmark.name);
+        QCOMPARE(rows.at(i).hertz, bookmark.hertz);
+        QCOMPARE(rows.at(i).mode, bookmark.mode);
+        QCOMPARE(rows.at(i).tags, gqrx ? bookmark.tags : QStringList());
+        QCOMPARE(rows.at(i).comment, gqrx ? QString() : bookmark.note);
+    }
+    QCOMPARE(bookmarks.at(1).tags, (QStringList{"Marine", "Weather"}));
+    QCOMPARE(bookmarks.at(4 + 9).note, QStringLiteral("Multicom, Search and Rescue Training \t"));
+    if (gqrx) {
+        QCOMPARE(back.tagColours.value(QStringLiteral("Marine")), QStringLiteral("#0080ff"));
+        QCOMPARE(back.tagColours.value(QStringLiteral("Weather")), QStringLiteral("#ff8000"));
+    }
+    QVERIFY(rig.recorder.errors.isEmpty());
 }
 
 QTEST_MAIN(TestBookmarks)

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program's message boxes: the standard icon for their kind, a width that leaves the title
-// whole beside a window manager's buttons, and long words (paths) never broken.
+// whole beside a window manager's buttons, long words (paths) never broken, and a long list kept
+// within the screen.
 
 #include "platform/application/MessageBoxes.h"
 #include "platform/application/Messages.h"
 
 #include <QLabel>
+#include <QScreen>
 #include <QTest>
 
 class TestMessageBoxes : public QObject
@@ -15,6 +17,7 @@ class TestMessageBoxes : public QObject
 private slots:
     void sizedToTheirText_data();
     void sizedToTheirText();
+    void longListInItsDetails();
 };
 
 void TestMessageBoxes::sizedToTheirText_data()
@@ -22,8 +25,10 @@ void TestMessageBoxes::sizedToTheirText_data()
     QTest::addColumn<int>("icon");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("detail");
-    QTest::newRow("short message") << int(QMessageBox::Information) << "Port: 3 error" << "";
-    QTest::newRow("error") << int(QMessageBox::Critical) << "'' is not a valid integer value" << "";
+    QTest::newRow("short message") << int(QMessageBox::Information) << "Port: 3 error"
+                                   << "";
+    QTest::newRow("error") << int(QMessageBox::Critical) << "'' is not a valid integer value"
+                           << "";
     QTest::newRow("path in the detail")
         << int(QMessageBox::Information) << "No serial port found"
         << "Vexar lists the machine's serial devices when it starts. Plug in the radio's interface and start "
@@ -63,6 +68,29 @@ void TestMessageBoxes::sizedToTheirText()
         QVERIFY2(label->width() >= widest, qPrintable(QStringLiteral("%1 < %2").arg(label->width()).arg(widest)));
         QVERIFY(label->geometry().right() < box->width());
     }
+}
+
+// A hundred refused rows: behind the box's details, which scroll, not a box taller than the screen.
+void TestMessageBoxes::longListInItsDetails()
+{
+    QStringList lines;
+    for (int line = 1; line <= 100; ++line)
+        lines.append(QStringLiteral("Line %1: unknown mode 'DV': %1,H-DS,145.000000,DV").arg(line));
+    const QString list = lines.join(u'\n');
+    const auto box =
+        makeMessageBox(QMessageBox::Information, QStringLiteral("100 rows could not be used:"), list, nullptr);
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+    QCOMPARE(box->detailedText(), list);
+    QCOMPARE(box->informativeText(), QString());
+    QVERIFY2(box->height() < box->screen()->availableGeometry().height(), qPrintable(QString::number(box->height())));
+
+    // A few lines stay in sight.
+    const QString few = lines.mid(0, 3).join(u'\n');
+    const auto small =
+        makeMessageBox(QMessageBox::Information, QStringLiteral("3 rows could not be used:"), few, nullptr);
+    QCOMPARE(small->informativeText(), few);
+    QCOMPARE(small->detailedText(), QString());
 }
 
 QTEST_MAIN(TestMessageBoxes)

@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "bookmarks/BookmarkExchange.h"
+
+#include "formats/TextFile.h"
+#include "platform/application/Errors.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <optional>
+
+namespace BookmarkExchange {
+
+namespace {
+
+std::optional<QString> receiverProblem(const FrequencyRow& row)
+{
+    if (row.mode == rmPowerOff)
+        return QStringLiteral("no receiving mode");
+    return bandProblem(row.hertz);
+}
+
+QString lineOf(QStringView text, int line)
+{
+    int number = 0;
+    for (QStringView candidate : text.tokenize(u'\n')) {
+        if (++number == line)
+            return candidate.toString();
+    }
+    return {};
+}
+
+} // namespace
+
+Offered readFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString()));
+    if (file.size() > MostBytes)
+        throw Error(QStringLiteral("%1 is larger than 16 MiB: it is no list of frequencies.").arg(path));
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder(file.readAll());
+    try {
+        return read(text);
+    } catch (const Error& error) {
+        throw Error(QStringLiteral("Nothing was imported from %1. %2").arg(path, error.message()));
+    }
+}
+
+Offered read(QStringView text)
+{
+    const FrequencyFile::Contents contents = FrequencyFile::read(text);
+    if (!contents.import.error.isEmpty())
+        throw Error(contents.import.error);
+    return fromContents(contents, text);
+}
+
+Offered fromContents(const FrequencyFile::Contents& contents, QStringView text)
+{
+    Offered offered{contents.format, {}, contents.import.rejected, contents.tagColours};
+    for (const ReadRow& read : contents.import.rows) {
+        if (const std::optional<QString> problem = receiverProblem(read.row))
+            offered.rejected.append({read.line, lineOf(text, read.line), *problem});
+        else
+            offered.bookmarks.append(fromFrequencyRow(read.row));
+    }
+    std::stable_sort(offered.rejected.begin(), offered.rejected.end(),
+                     [](const RejectedRow& a, const RejectedRow& b) { return a.line < b.line; });
+    return offered;
+}
+
+QString write(FrequencyFile::Format format, const QList<Bookmark>& bookmarks, const QMap<QString, QString>& tagColours)
+{
+    QList<FrequencyRow> rows;
+    rows.reserve(bookmarks.size());
+    for (const Bookmark& bookmark : bookmarks)
+        rows.append(toFrequencyRow(bookmark));
+    return FrequencyFile::write(format, rows, tagColours);
+}
+
+void writeFile(const QString& path, FrequencyFile::Format format, const QList<Bookmark>& bookmarks,
+               const QMap<QString, QString>& tagColours)
+{
+    try {
+        TextFile::replace(path, write(format, bookmarks, tagColours).toUtf8());
+    } catch (const Error& error) {
+        throw Error(QStringLiteral("The bookmarks cannot be exported to %1: %2").arg(path, error.message()));
+    }
+}
+
+} // namespace BookmarkExchange
