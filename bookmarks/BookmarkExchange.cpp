@@ -4,9 +4,6 @@
 #include "formats/TextFile.h"
 #include "platform/application/Errors.h"
 
-#include <QFile>
-#include <QStringDecoder>
-
 #include <algorithm>
 #include <optional>
 
@@ -21,27 +18,11 @@ std::optional<QString> receiverProblem(const FrequencyRow& row)
     return bandProblem(row.hertz);
 }
 
-QString lineOf(QStringView text, int line)
-{
-    int number = 0;
-    for (QStringView candidate : text.tokenize(u'\n')) {
-        if (++number == line)
-            return candidate.toString();
-    }
-    return {};
-}
-
 } // namespace
 
 Offered readFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString()));
-    if (file.size() > MostBytes)
-        throw Error(QStringLiteral("%1 is larger than 16 MiB: it is no list of frequencies.").arg(path));
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder(file.readAll());
+    const QString text = FrequencyFile::readText(path);
     try {
         return read(text);
     } catch (const Error& error) {
@@ -62,7 +43,7 @@ Offered fromContents(const FrequencyFile::Contents& contents, QStringView text)
     Offered offered{contents.format, {}, contents.import.rejected, contents.tagColours};
     for (const ReadRow& read : contents.import.rows) {
         if (const std::optional<QString> problem = receiverProblem(read.row))
-            offered.rejected.append({read.line, lineOf(text, read.line), *problem});
+            offered.rejected.append({read.line, FrequencyFile::lineOf(text, read.line), *problem});
         else
             offered.bookmarks.append(fromFrequencyRow(read.row));
     }

@@ -14,9 +14,6 @@
 // are its tags; what a format has no column for is left out of its file.
 namespace BookmarkExchange {
 
-// Larger files are no list of frequencies, and are not read into memory.
-constexpr qint64 MostBytes = 16 * 1024 * 1024;
-
 // What a file offers as bookmarks.
 struct Offered
 {

@@ -3,7 +3,10 @@
 
 #include "formats/ChirpCsv.h"
 #include "formats/GqrxBookmarks.h"
+#include "platform/application/Errors.h"
 
+#include <QFile>
+#include <QStringDecoder>
 #include <QStringList>
 
 namespace FrequencyFile {
@@ -25,6 +28,27 @@ bool isGqrx(QStringView text)
 }
 
 } // namespace
+
+QString readText(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString()));
+    if (file.size() > MostBytes)
+        throw Error(QStringLiteral("%1 is larger than 16 MiB: it is no list of frequencies.").arg(path));
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    return decoder(file.readAll());
+}
+
+QString lineOf(QStringView text, int line)
+{
+    int number = 0;
+    for (QStringView candidate : text.tokenize(u'\n')) {
+        if (++number == line)
+            return candidate.toString();
+    }
+    return {};
+}
 
 Contents read(QStringView text)
 {

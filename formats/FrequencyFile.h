@@ -26,6 +26,15 @@ struct Contents
     QMap<QString, QString> tagColours;
 };
 
+// Larger files are no list of frequencies, and are not read into memory.
+constexpr qint64 MostBytes = 16 * 1024 * 1024;
+
+// A file's text, read as UTF-8 with a byte-order mark skipped. Throws Error, naming the file,
+// when it cannot be read or is larger than MostBytes.
+QString readText(const QString& path);
+// Line `line` (counted from 1) of text, as it stands; empty past the end.
+QString lineOf(QStringView text, int line);
+
 Contents read(QStringView text);
 QString write(Format format, const QList<FrequencyRow>& rows, const QMap<QString, QString>& tagColours = {});
 

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "memory/ChannelImport.h"
 
+#include "formats/FrequencyFile.h"
 #include "memory/ChannelFrequency.h"
 #include "memory/MemoryTable.h"
-
-#include <QStringList>
 
 #include <optional>
 
@@ -32,14 +31,10 @@ std::optional<TReceiverMode> channelMode(TReceiverMode mode)
 
 ChannelImport channelsFromRows(const FrequencyImport& import, const QString& fileText, const QSet<int>& occupied)
 {
-    const QStringList lines = fileText.split(QLatin1Char('\n'));
-    const auto lineText = [&lines](int line) {
-        return line >= 1 && line <= lines.size() ? lines.at(line - 1).trimmed() : QString();
-    };
     ChannelImport result;
     result.rejected = import.rejected;
     const auto reject = [&](const ReadRow& read, const QString& reason) {
-        result.rejected.append({read.line, lineText(read.line), reason});
+        result.rejected.append({read.line, FrequencyFile::lineOf(fileText, read.line).trimmed(), reason});
     };
 
     QList<ReadRow> unplaced;

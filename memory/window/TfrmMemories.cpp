@@ -9,8 +9,6 @@
 #include "platform/application/Errors.h"
 #include "platform/application/Messages.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -127,12 +125,13 @@ void TfrmMemories::btnExportMemoriesClick()
 
 bool TfrmMemories::importFrom(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        lblMemoryReport->setText(tr("Cannot read %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    QString text;
+    try {
+        text = FrequencyFile::readText(path);
+    } catch (const Error& error) {
+        lblMemoryReport->setText(error.message());
         return false;
     }
-    const QString text = QString::fromUtf8(file.readAll());
     const FrequencyFile::Contents contents = FrequencyFile::read(text);
     if (!contents.import.error.isEmpty()) {
         lblMemoryReport->setText(contents.import.error);

@@ -162,7 +162,7 @@ void TestMemoriesWindow::importAndExport()
 
     auto* report = memories.findChild<QLabel*>(QStringLiteral("lblMemoryReport"));
     QVERIFY(!memories.importFrom(folder.filePath(QStringLiteral("missing.csv"))));
-    QVERIFY2(report->text().startsWith(QLatin1String("Cannot read")), qPrintable(report->text()));
+    QVERIFY2(report->text().contains(QLatin1String("cannot be read")), qPrintable(report->text()));
     // A folder that is a file.
     QVERIFY(!memories.exportTo(gqrx + QStringLiteral("/out.csv"), FrequencyFile::Format::Chirp));
     QVERIFY(!report->text().contains(QLatin1String("saved")));

@@ -97,7 +97,7 @@ void TestBookmarkExchange::filesThatGiveNothing_data()
     QTest::newRow("neither format") << "notes.txt" << QByteArray("shopping list\n") << qint64(0)
                                     << "This is not a CHIRP CSV file";
     QTest::newRow("larger than 16 MiB") << "huge.csv" << QByteArray("Location,Name,Frequency\n")
-                                        << BookmarkExchange::MostBytes + 1 << "larger than 16 MiB";
+                                        << FrequencyFile::MostBytes + 1 << "larger than 16 MiB";
 }
 
 void TestBookmarkExchange::filesThatGiveNothing()
