@@ -4,6 +4,7 @@
 
 #include "bench/BenchError.h"
 #include "bench/HiveScenario.h"
+#include "bench/MemoryScenarios.h"
 #include "bench/MonitorScenarios.h"
 #include "bench/ProgramLaunch.h"
 #include "bench/Results.h"
@@ -90,15 +91,30 @@ Results measureEverything(int runs, int idleSeconds, int floodSeconds)
     results.platform = QGuiApplication::platformName();
 
     for (const int baud : {9600, 1200}) {
-        progress(QStringLiteral("tuning steps at %1 baud").arg(baud));
-        results.roundTrips.append({baud, tuningRoundTrips(baud, false, runs)});
+        progress(QStringLiteral("tuning steps and PageUp at %1 baud").arg(baud));
+        const TuningRoundTrips trips = tuningRoundTrips(baud, runs);
+        results.roundTrips.append({baud, trips.stepMs, trips.pageUpMs});
     }
-    if (!RigctlClient::program().isEmpty()) {
+    const bool haveRigctl = !RigctlClient::program().isEmpty();
+    if (haveRigctl) {
         for (const int baud : {9600, 1200}) {
             progress(QStringLiteral("Vexar and rigctl at %1 baud").arg(baud));
             const Comparison comparison = compareWithRigctl(baud, runs);
             results.comparisons.append({baud, comparison.oursMs, comparison.rigctlMs});
         }
+    }
+
+    // The radio's own rate; a few minutes a job, so one run each.
+    results.memoryBaud = 1200;
+    progress(QStringLiteral("99 memory channels read and written at %1 baud, the receiver silent on commands")
+                 .arg(results.memoryBaud));
+    results.memory.append({false, vexarChannelJobs(results.memoryBaud, false), std::nullopt});
+    if (haveRigctl) {
+        progress(QStringLiteral("99 memory channels read and written at %1 baud by Vexar and by rigctl, the "
+                                "receiver acknowledging")
+                     .arg(results.memoryBaud));
+        const ChannelJobs ours = vexarChannelJobs(results.memoryBaud, true);
+        results.memory.append({true, ours, rigctlChannelJobs(results.memoryBaud)});
     }
 
     progress(QStringLiteral("tuning steps with the CI-V monitor closed and open"));

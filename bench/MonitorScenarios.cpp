@@ -4,8 +4,8 @@
 #include "bench/BenchError.h"
 #include "bench/EventLoop.h"
 #include "bench/ProcessCpu.h"
+#include "bench/RadioProgram.h"
 #include "bench/ReceiverSession.h"
-#include "tests/unit/virtual-r7000/RadioProcess.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -29,22 +29,6 @@ double residentMiB()
     return 0;
 }
 
-struct Radio
-{
-    Radio()
-    {
-        process.process().setProcessChannelMode(QProcess::SeparateChannels);
-        process.process().setStandardErrorFile(QProcess::nullDevice());
-        if (!process.start({QStringLiteral("--register"), QStringLiteral("--baud"), QString::number(Baud)}))
-            throw BenchError(QStringLiteral("the virtual receiver did not start"));
-        portName = process.readLine();
-        if (!portName.startsWith(QLatin1String("COM")))
-            throw BenchError(QStringLiteral("the virtual receiver was not listed as a port"));
-    }
-    RadioProcess process;
-    QString portName;
-};
-
 void connectOrThrow(ReceiverSession& session)
 {
     if (!session.connect())
@@ -66,8 +50,8 @@ QList<double> press(ReceiverSession& session, int presses)
 
 WatchedRoundTrips roundTripsWithMonitor(int presses)
 {
-    Radio radio;
-    ReceiverSession session(radio.portName, Baud);
+    RadioProgram radio(Baud, false);
+    ReceiverSession session(radio.portName(), Baud);
     connectOrThrow(session);
     WatchedRoundTrips trips;
     trips.closedMs = press(session, presses);
@@ -78,8 +62,8 @@ WatchedRoundTrips roundTripsWithMonitor(int presses)
 
 BroadcastFlood broadcastFloodWithMonitor(int seconds)
 {
-    Radio radio;
-    ReceiverSession session(radio.portName, Baud);
+    RadioProgram radio(Baud, false);
+    ReceiverSession session(radio.portName(), Baud);
     connectOrThrow(session);
     session.openMonitor();
     const int rowsBefore = session.monitorRows();
@@ -90,7 +74,7 @@ BroadcastFlood broadcastFloodWithMonitor(int seconds)
     QTimer dial;
     QObject::connect(&dial, &QTimer::timeout, [&] {
         for (int i = 0; i < 9; ++i, ++flood.tunes)
-            radio.process.command(QStringLiteral("tune %1").arg(145'000'000 + qint64(flood.tunes % 100'000) * 100));
+            radio.command(QStringLiteral("tune %1").arg(145'000'000 + qint64(flood.tunes % 100'000) * 100));
     });
     QElapsedTimer clock;
     const double cpuBefore = processCpuMs();

@@ -6,12 +6,18 @@
 #include "monitor/TfrmMonitor.h"
 #include "monitor/TrafficModel.h"
 #include "platform/widgets/ArrowPair.h"
+#include "platform/widgets/DotMatrixDisplay.h"
+#include "receiver/DisplayDigits.h"
 #include "receiver/TfrmReceiver.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QKeyEvent>
+
+#include <algorithm>
 
 ReceiverSession::ReceiverSession(const QString& portName, int baud)
     : m_window(std::make_unique<TfrmReceiver>())
@@ -62,6 +68,31 @@ double ReceiverSession::step(const char* pair, bool up, qint64 stepHz, int timeo
     arrow->click(); // the step and its wait for the reply run inside
     if (!runEventLoopUntil([&] { return frequency() == target; }, timeoutMs))
         throw BenchError(QStringLiteral("the frequency did not reach %1 Hz").arg(target));
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+double ReceiverSession::pageUp(qint64 digitHz, int timeoutMs)
+{
+    auto* display = m_window->findChild<DotMatrixDisplay*>(QStringLiteral("ledOpFreq"));
+    if (!display)
+        throw BenchError(QStringLiteral("the window has no frequency display"));
+    const QList<int> cells = DisplayDigits::digitCells();
+    const auto cell = std::find_if(cells.cbegin(), cells.cend(),
+                                   [&](int c) { return DisplayDigits::decadeOfCell(c) == digitHz; });
+    if (cell == cells.cend())
+        throw BenchError(QStringLiteral("no digit of the display is worth %1 Hz").arg(digitHz));
+    display->setFocus();
+    display->setCursorCell(*cell);
+    const qint64 target = frequency() + DotMatrixDisplay::PageSteps * digitHz;
+
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_PageUp, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_PageUp, Qt::NoModifier);
+    QElapsedTimer clock;
+    clock.start();
+    QApplication::sendEvent(display, &press);
+    QApplication::sendEvent(display, &release);
+    if (!runEventLoopUntil([&] { return frequency() == target; }, timeoutMs))
+        throw BenchError(QStringLiteral("PageUp did not reach %1 Hz").arg(target));
     return double(clock.nsecsElapsed()) / 1e6;
 }
 

@@ -25,6 +25,10 @@ public:
     // Presses the up or down arrow of that decade pair and returns the milliseconds until the
     // window's frequency has moved by stepHz; throws BenchError when it does not within timeoutMs.
     double step(const char* pair, bool up, qint64 stepHz, int timeoutMs);
+    // Presses PageUp on the frequency display with its cursor on the digit worth digitHz: ten
+    // steps of that digit. The milliseconds until the window's frequency has moved by all ten;
+    // throws BenchError when it does not within timeoutMs.
+    double pageUp(qint64 digitHz, int timeoutMs);
 
     // Opens the CI-V monitor from the menu; the number of rows it shows.
     void openMonitor();

@@ -16,6 +16,109 @@ QString row(const QStringList& cells)
     return QStringLiteral("| ") + cells.join(QStringLiteral(" | ")) + QStringLiteral(" |\n");
 }
 
+// What the program aims at: PageUp's ten steps at little more than one step's cost, a step at
+// the line's floor, and the memory channels near theirs.
+constexpr double PageUpGoal = 1.5;
+constexpr double StepFloorGoal = 1.05;
+constexpr double ChannelFloorGoal = 1.15;
+
+QString goal(bool met)
+{
+    return met ? QStringLiteral("met") : QStringLiteral("**missed**");
+}
+
+QString pageUpSection(const Results& r)
+{
+    QString text = QStringLiteral("## PageUp: ten steps in one press\n\n");
+    text += row({QStringLiteral("baud"), QStringLiteral("runs"), QStringLiteral("PageUp (ms)"),
+                 QStringLiteral("one step (ms)"), QStringLiteral("PageUp / step"),
+                 QStringLiteral("goal < %1").arg(PageUpGoal), QStringLiteral("step / floor"),
+                 QStringLiteral("goal ≤ %1").arg(StepFloorGoal)});
+    text += row({QStringLiteral("---:"), QStringLiteral("---:"), QStringLiteral("---:"), QStringLiteral("---:"),
+                 QStringLiteral("---:"), QStringLiteral("---"), QStringLiteral("---:"), QStringLiteral("---")});
+    for (const Results::RoundTrip& trip : r.roundTrips) {
+        const double step = median(trip.oursMs);
+        const double page = median(trip.pageUpMs);
+        const double toFloor = step / lineFloorMs(trip.baud);
+        text += row({QString::number(trip.baud), QString::number(trip.pageUpMs.size()), number(page), number(step),
+                     number(page / step, 2), goal(page / step < PageUpGoal), number(toFloor, 2),
+                     goal(toFloor <= StepFloorGoal)});
+    }
+    text += QStringLiteral("\nPageUp pressed on the frequency display with its cursor on the 10 kHz digit, until "
+                           "FFreq holds the frequency ten 10 kHz steps up; in the same session as the arrow presses "
+                           "above, whose medians are the step. The window hands the link PageUp's ten steps as one "
+                           "tune, so the radio hears the frames of a single step.\n\n");
+    return text;
+}
+
+QString channelJobRow(const QString& job, bool acknowledging, const ChannelJob& ours,
+                      const std::optional<ChannelJob>& rigctl, int baud)
+{
+    const double floor = lineTimeMs(ours.lineBytes, baud);
+    const QString receiver = acknowledging ? QStringLiteral("acknowledges (`--ack`)")
+                                               : QStringLiteral("silent on commands, as the IC-R7000");
+    QStringList cells{job,
+                      receiver,
+                      number(ours.ms / 1000, 2),
+                      QString::number(ours.lineBytes),
+                      number(floor / 1000, 2),
+                      number(ours.ms / floor, 2),
+                      goal(ours.ms / floor <= ChannelFloorGoal)};
+    if (rigctl)
+        cells += {number(rigctl->ms / 1000, 2), number(rigctl->ms / ours.ms, 2), goal(rigctl->ms > ours.ms)};
+    else
+        cells += {QStringLiteral("–"), QStringLiteral("–"), QStringLiteral("–")};
+    return row(cells);
+}
+
+QString memorySection(const Results& r)
+{
+    QString text =
+        QStringLiteral("## Memory channels: all 99 read, then all 99 written, at %1 baud\n\n").arg(r.memoryBaud);
+    text += row({QStringLiteral("job"), QStringLiteral("the receiver"), QStringLiteral("Vexar (s)"),
+                 QStringLiteral("line bytes"), QStringLiteral("line floor (s)"), QStringLiteral("Vexar / floor"),
+                 QStringLiteral("goal ≤ %1").arg(ChannelFloorGoal), QStringLiteral("rigctl (s)"),
+                 QStringLiteral("rigctl / Vexar"), QStringLiteral("goal > 1")});
+    text += row({QStringLiteral("---"), QStringLiteral("---"), QStringLiteral("---:"), QStringLiteral("---:"),
+                 QStringLiteral("---:"), QStringLiteral("---:"), QStringLiteral("---"), QStringLiteral("---:"),
+                 QStringLiteral("---:"), QStringLiteral("---")});
+    bool compared = false;
+    for (const Results::ChannelRun& run : r.memory) {
+        compared = compared || run.rigctl;
+        const std::optional<ChannelJob> theirRead = run.rigctl ? std::optional(run.rigctl->read) : std::nullopt;
+        const std::optional<ChannelJob> theirWrite = run.rigctl ? std::optional(run.rigctl->write) : std::nullopt;
+        text += channelJobRow(QStringLiteral("read 99"), run.acknowledging, run.vexar.read, theirRead, r.memoryBaud);
+        text += channelJobRow(QStringLiteral("write 99, read back"), run.acknowledging, run.vexar.write, theirWrite, r.memoryBaud);
+    }
+    text += QStringLiteral(
+        "\nOne run of each: 99 channels at this rate take minutes. Vexar's jobs are the memory window's, driven "
+        "through its conversation on a link of the bench's own: a read selects each channel in memory mode and "
+        "reads its frequency and mode; a write selects the channel, tunes the VFO, sets its mode, writes it into "
+        "the channel and reads the channel back; both note the VFO first and leave it as found. The channels "
+        "hold 144 MHz + n × 12.5 kHz at first and are written with 430 MHz + n × 25 kHz in FM wide and SSB by "
+        "turns.\n\n"
+        "The floor is the line time, at 10 bits a byte, of the bytes counted on the link during the job: the "
+        "frames Vexar sent, their bus echoes and every reply. As in the tuning table, the virtual receiver puts "
+        "only the echoes and the replies on its paced line, so a ratio below 1 is possible. A receiver silent on "
+        "commands leaves Vexar waiting, after each memory command, for the time an acknowledgement would take "
+        "and a margin, in case a refusal comes.\n\n");
+    if (!compared) {
+        text += QStringLiteral("rigctl is not installed (Debian package libhamlib-utils): not compared.\n\n");
+        return text;
+    }
+    text += QStringLiteral(
+        "rigctl -m 3040 needs a receiver that acknowledges; it is one rigctl process fed commands channel by "
+        "channel, with Hamlib's cache off (`-C cache_timeout=0`, else its reads answer from the cache, not the "
+        "channel shown): to read, `V MEM`, then `E n`, `f`, `m` for each channel; to write, `E n`, `V VFOA`, "
+        "`F`, `M`, `G FROM_VFO`, `V MEM`, `f`, `m` for each channel; each job begins with `V VFOA`, `f`, `m` and "
+        "ends back in VFO mode at the VFO's frequency and mode. The written modes are FM wide and SSB because "
+        "Hamlib's model sets them in the codes this receiver takes (its `FM` and `USB`); its AM code is not one "
+        "the receiver accepts, and it has no FM narrow. Hamlib adds a frequency read of its own after `V VFOA`, "
+        "`V MEM` and `F`. To read a channel both put the same three frames on the line, one at a time, so their "
+        "reads differ by little more than one run's noise; on writes Hamlib's extra reads cost it time.\n\n");
+    return text;
+}
+
 } // namespace
 
 QString formatResults(const Results& r)
@@ -42,6 +145,8 @@ QString formatResults(const Results& r)
                            "the echoes and the reply on the paced line (34 bytes), so a ratio below 1 is possible.\n\n")
                 .arg(TuningStepLineBytes);
 
+    text += pageUpSection(r);
+
     text += QStringLiteral("## Set and read the frequency: Vexar and rigctl (IC-R7000 model) on the same receiver\n\n");
     if (r.comparisons.isEmpty()) {
         text += QStringLiteral("rigctl is not installed (Debian package libhamlib-utils): not measured.\n\n");
@@ -61,6 +166,8 @@ QString formatResults(const Results& r)
                            "for; Vexar's step is an arrow press as above, rigctl's an `F` and an `f` command to one "
                            "running rigctl.\n\n");
     }
+
+    text += memorySection(r);
 
     text += QStringLiteral("## CPU time\n\n");
     text += row({QStringLiteral("what"), QStringLiteral("runs"), QStringLiteral("wall (ms)"),

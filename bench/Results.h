@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "bench/MemoryScenarios.h"
 #include "bench/MonitorScenarios.h"
 
 #include <QList>
 #include <QString>
+
+#include <optional>
 
 // Everything one run of the bench measured, and where.
 struct Results
@@ -13,12 +16,21 @@ struct Results
     {
         int baud = 0;
         QList<double> oursMs;
+        QList<double> pageUpMs;
     };
     struct Comparison
     {
         int baud = 0;
         QList<double> oursMs;
         QList<double> rigctlMs;
+    };
+    // The 99 memory channels on one kind of receiver: one that acknowledges set commands, or
+    // one silent on them as the IC-R7000 is.
+    struct ChannelRun
+    {
+        bool acknowledging = false;
+        ChannelJobs vexar;
+        std::optional<ChannelJobs> rigctl; // acknowledging, and rigctl installed
     };
 
     QString when;
@@ -28,6 +40,8 @@ struct Results
 
     QList<RoundTrip> roundTrips;
     QList<Comparison> comparisons; // empty without rigctl
+    int memoryBaud = 0;
+    QList<ChannelRun> memory;
     QList<double> failedSearchWallMs;
     QList<double> failedSearchCpuMs;
     int idleSeconds = 0;

@@ -23,13 +23,14 @@ RigctlClient::~RigctlClient()
     }
 }
 
-void RigctlClient::start(const QString& device, int baud)
+void RigctlClient::start(const QString& device, int baud, const QStringList& options)
 {
     m_process.setStandardErrorFile(QProcess::nullDevice());
     // rigctl writes through stdio, which holds back a pipe's output until a buffer fills.
     m_process.start(QStringLiteral("stdbuf"),
-                    {QStringLiteral("-oL"), program(), QStringLiteral("-m"), QStringLiteral("3040"),
-                     QStringLiteral("-r"), device, QStringLiteral("-s"), QString::number(baud)});
+                    QStringList{QStringLiteral("-oL"), program(), QStringLiteral("-m"), QStringLiteral("3040"),
+                                QStringLiteral("-r"), device, QStringLiteral("-s"), QString::number(baud)}
+                        + options);
     if (!m_process.waitForStarted(10000))
         throw BenchError(QStringLiteral("rigctl did not start: %1").arg(m_process.errorString()));
     m_process.write("f\n");
@@ -64,4 +65,39 @@ bool RigctlClient::waitForAnswer(qint64 hz, int timeoutMs)
             return false;
         m_process.waitForReadyRead(int(qMax<qint64>(deadline.remainingTime(), 1)));
     }
+}
+
+RigctlClient::Answers RigctlClient::run(const QStringList& commands, int timeoutMs)
+{
+    m_output.clear();
+    m_process.write((commands.join(QLatin1Char('\n')) + QLatin1Char('\n')).toLatin1());
+    // A mode read answers "Mode: <name>" and then "Passband: <hz>" on lines of their own; a
+    // failed command says "error" (rigctl's interactive mode writes it to standard output).
+    const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        m_output += m_process.readAllStandardOutput();
+        if (m_output.contains("error"))
+            throw BenchError(QStringLiteral("rigctl failed at %1: %2")
+                                 .arg(commands.join(QLatin1String("; ")), QString::fromLatin1(m_output.simplified())));
+        const qsizetype passband = m_output.lastIndexOf("Passband: ");
+        if (passband >= 0 && m_output.indexOf('\n', passband) >= 0)
+            break;
+        if (deadline.hasExpired() || m_process.state() != QProcess::Running)
+            throw BenchError(QStringLiteral("rigctl did not answer %1").arg(commands.join(QLatin1String("; "))));
+        m_process.waitForReadyRead(int(qMax<qint64>(deadline.remainingTime(), 1)));
+    }
+    Answers answers;
+    const QByteArray frequency("Frequency: ");
+    const QByteArray mode("Mode: ");
+    for (const QByteArray& line : m_output.split('\n')) {
+        // Each answer follows a prompt on the prompt's line.
+        const qsizetype frequencyAt = line.indexOf(frequency);
+        const qsizetype modeAt = line.indexOf(mode);
+        if (frequencyAt >= 0)
+            answers.frequencies.append(line.mid(frequencyAt + frequency.size()).trimmed().toLongLong());
+        else if (modeAt >= 0)
+            answers.modes.append(QString::fromLatin1(line.mid(modeAt + mode.size()).trimmed()));
+    }
+    m_output.clear();
+    return answers;
 }

@@ -4,9 +4,9 @@
 #include "bench/BenchError.h"
 #include "bench/EventLoop.h"
 #include "bench/ProcessCpu.h"
+#include "bench/RadioProgram.h"
 #include "bench/ReceiverSession.h"
 #include "bench/RigctlClient.h"
-#include "tests/unit/virtual-r7000/RadioProcess.h"
 
 #include <QElapsedTimer>
 
@@ -15,68 +15,59 @@ namespace {
 constexpr qint64 StepHz = 10'000;
 constexpr char StepPair[] = "frequd10K";
 
-// The virtual receiver program at that baud rate, listed in the port map of the bench's own
-// configuration folder.
-class Radio
-{
-public:
-    Radio(int baud, bool ack)
-    {
-        // Its log of every frame would drown the bench's own output.
-        m_process.process().setProcessChannelMode(QProcess::SeparateChannels);
-        m_process.process().setStandardErrorFile(QProcess::nullDevice());
-        QStringList arguments{QStringLiteral("--register"), QStringLiteral("--baud"), QString::number(baud)};
-        if (ack)
-            arguments.append(QStringLiteral("--ack"));
-        if (!m_process.start(arguments))
-            throw BenchError(QStringLiteral("the virtual receiver did not start"));
-        m_portName = m_process.readLine();
-        if (!m_portName.startsWith(QLatin1String("COM")))
-            throw BenchError(QStringLiteral("the virtual receiver was not listed as a port"));
-    }
-
-    QString portName() const { return m_portName; }
-    QString devicePath() const { return m_process.devicePath(); }
-    void command(const QString& line) { m_process.command(line); }
-
-private:
-    RadioProcess m_process;
-    QString m_portName;
-};
-
 void connectOrThrow(ReceiverSession& session)
 {
     if (!session.connect())
         throw BenchError(QStringLiteral("the window did not find the virtual receiver"));
 }
 
-QList<double> pressArrows(ReceiverSession& session, int baud, int presses)
+int pressTimeoutMs(int baud)
 {
-    // Long enough for the step's second reply to pass, so each press starts on a quiet line.
+    return 20 * int(lineFloorMs(baud)) + 2000;
+}
+
+// Each press timed, then time for the step's second reply to pass, so each press starts on a
+// quiet line.
+template <typename Press>
+QList<double> timePresses(int baud, int presses, Press press)
+{
     const int settleMs = int(lineFloorMs(baud)) + 50;
-    const int timeoutMs = 20 * int(lineFloorMs(baud)) + 2000;
     QList<double> samples;
     for (int i = 0; i < presses; ++i) {
-        samples.append(session.step(StepPair, i % 2 == 0, StepHz, timeoutMs));
+        samples.append(press(i));
         runEventLoop(settleMs);
     }
     return samples;
 }
 
+QList<double> pressArrows(ReceiverSession& session, int baud, int presses)
+{
+    return timePresses(baud, presses,
+                       [&](int i) { return session.step(StepPair, i % 2 == 0, StepHz, pressTimeoutMs(baud)); });
+}
+
+QList<double> pressPageUp(ReceiverSession& session, int baud, int presses)
+{
+    return timePresses(baud, presses, [&](int) { return session.pageUp(StepHz, pressTimeoutMs(baud)); });
+}
+
 } // namespace
 
-QList<double> tuningRoundTrips(int baud, bool ack, int presses)
+TuningRoundTrips tuningRoundTrips(int baud, int presses)
 {
-    Radio radio(baud, ack);
+    RadioProgram radio(baud, false);
     ReceiverSession session(radio.portName(), baud);
     connectOrThrow(session);
     runEventLoop(200);
-    return pressArrows(session, baud, presses);
+    TuningRoundTrips trips;
+    trips.stepMs = pressArrows(session, baud, presses);
+    trips.pageUpMs = pressPageUp(session, baud, presses);
+    return trips;
 }
 
 Comparison compareWithRigctl(int baud, int exchanges)
 {
-    Radio radio(baud, true);
+    RadioProgram radio(baud, true);
     Comparison comparison;
     {
         ReceiverSession session(radio.portName(), baud);
@@ -96,7 +87,7 @@ Comparison compareWithRigctl(int baud, int exchanges)
 
 CpuUse failedSearch()
 {
-    Radio radio(9600, false);
+    RadioProgram radio(9600, false);
     radio.command(QStringLiteral("silent on"));
     ReceiverSession session(radio.portName(), 9600);
     runEventLoop(200);
@@ -111,7 +102,7 @@ CpuUse failedSearch()
 
 CpuUse connectedIdle(int ms)
 {
-    Radio radio(9600, false);
+    RadioProgram radio(9600, false);
     ReceiverSession session(radio.portName(), 9600);
     connectOrThrow(session);
     runEventLoop(1000); // the connection's own traffic and the first repaints are over

@@ -12,9 +12,13 @@
 inline constexpr int TuningStepLineBytes = 57;
 // 8N1: a start bit, eight data bits and a stop bit.
 inline constexpr int BitsPerByte = 10;
+inline double lineTimeMs(qint64 bytes, int baud)
+{
+    return double(bytes) * BitsPerByte * 1000 / baud;
+}
 inline double lineFloorMs(int baud)
 {
-    return double(TuningStepLineBytes) * BitsPerByte * 1000 / baud;
+    return lineTimeMs(TuningStepLineBytes, baud);
 }
 
 struct CpuUse
@@ -23,10 +27,15 @@ struct CpuUse
     double cpuMs = 0;
 };
 
-// Arrow presses on the 10 kHz pair, up and down by turns: the milliseconds from each press until
-// the window's frequency moved. The receiver acknowledges set commands when ack is set, as
-// rigctl needs.
-QList<double> tuningRoundTrips(int baud, bool ack, int presses);
+// One session's tuning: arrow presses on the 10 kHz pair, up and down by turns, then PageUp
+// presses over the 10 kHz digit, each ten steps up. The milliseconds from each press until the
+// window's frequency moved by all of it.
+struct TuningRoundTrips
+{
+    QList<double> stepMs;
+    QList<double> pageUpMs;
+};
+TuningRoundTrips tuningRoundTrips(int baud, int presses);
 
 // The same radio for both: our tuning steps, then rigctl's set-and-read exchanges.
 struct Comparison
