@@ -3,9 +3,11 @@
 # Measures Vexar against the virtual receiver and writes the table to bench/results.md:
 # tuning round trips at 9600 and 1200 baud next to the serial line's floor, the same exchange by
 # rigctl on the same receiver (where libhamlib-utils is installed), the CPU time of a failed
-# search and of connected idle seconds, the program's start-up time and peak memory, and the
-# network server's reads against rigctld's and under sixteen polling clients.
-# Takes about three minutes.
+# search and of connected idle seconds, the program's start-up time and peak memory, the
+# network server's reads against rigctld's and under sixteen polling clients, PageUp against one
+# step, the monitor and the listening log under a broadcast flood, and the 99 memory channels read
+# and written at 1200 baud (by rigctl too).
+# Takes about twenty minutes, most of it the memory channels at 1200 baud.
 #
 #   scripts/bench.sh [--runs N] [--idle-seconds S]
 set -euo pipefail
