@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -42,6 +43,21 @@ const QCommandLineOption listeningLogOption(QStringLiteral("listening-log"),
                                             QStringLiteral("Append the listening log's rows to FILE as CSV: each "
                                                            "time the radio rests on a frequency."),
                                             QStringLiteral("FILE"));
+const QCommandLineOption listeningRestOption(
+    QStringLiteral("listening-rest"),
+    QStringLiteral("How long the radio stays on a frequency before the listening log takes it as a rest: 1 to "
+                   "3600 seconds (2 when not given)."),
+    QStringLiteral("SECONDS"));
+
+// Whole seconds in the range, or nothing.
+std::optional<int> restSeconds(const QString& text)
+{
+    bool ok = false;
+    const int seconds = text.toInt(&ok);
+    if (!ok || seconds < 1 || seconds > 3600)
+        return std::nullopt;
+    return seconds;
+}
 
 } // namespace
 
@@ -67,6 +83,14 @@ CommandLine::CommandLine(const QStringList& arguments)
     } else {
         m_civLogPath = parser.value(civLogOption);
         m_listeningLogPath = parser.value(listeningLogOption);
+        if (parser.isSet(listeningRestOption)) {
+            m_listeningRestSeconds = restSeconds(parser.value(listeningRestOption));
+            if (!m_listeningRestSeconds) {
+                fail(QStringLiteral("--listening-rest takes whole seconds from 1 to 3600, not '%1'.")
+                         .arg(parser.value(listeningRestOption)));
+                return;
+            }
+        }
         try {
             m_server = readServerOptions(parser);
         } catch (const std::invalid_argument& error) {
@@ -81,6 +105,7 @@ void CommandLine::addOptions(QCommandLineParser& parser)
     parser.addOption(versionOption);
     parser.addOption(civLogOption);
     parser.addOption(listeningLogOption);
+    parser.addOption(listeningRestOption);
     addServerOptions(parser);
     for (const QtOption& qtOption : qtOptions) {
         QCommandLineOption option(QString::fromLatin1(qtOption.name));

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class QCommandLineParser;
 
 // What the program was asked to do on its command line. It is read before any application
@@ -30,6 +32,8 @@ public:
     QString civLogPath() const { return m_civLogPath; }
     // --listening-log FILE: where the listening log's rows are appended; empty when not asked for.
     QString listeningLogPath() const { return m_listeningLogPath; }
+    // --listening-rest SECONDS: how long a stay makes a rest; nothing when not given.
+    std::optional<int> listeningRestSeconds() const { return m_listeningRestSeconds; }
     // Sharing the radio (--rigctld) and running without a window (--headless, its line settings
     // and the GHz band).
     const ServerOptions& serverOptions() const { return m_server; }
@@ -44,6 +48,7 @@ private:
     QString m_error;
     QString m_civLogPath;
     QString m_listeningLogPath;
+    std::optional<int> m_listeningRestSeconds;
     int m_exitStatus = -1;
     ServerOptions m_server;
 };

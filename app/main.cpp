@@ -35,10 +35,13 @@ bool startCivLog(ReceiverLink* link, const QString& path, std::unique_ptr<Traffi
     }
 }
 
-// --listening-log: the radio's rests appended to a file. Asked for and impossible to keep, as
-// --civ-log.
-bool startListeningLog(RestRecorder* rests, const QString& path, std::unique_ptr<ListeningLogFile>& log)
+// --listening-rest for the rests, and --listening-log: the rests appended to a file. Asked for
+// and impossible to keep, as --civ-log.
+bool startListeningLog(RestRecorder* rests, const CommandLine& commandLine, std::unique_ptr<ListeningLogFile>& log)
 {
+    if (const std::optional<int> seconds = commandLine.listeningRestSeconds())
+        rests->setMinimumRestMs(qint64(*seconds) * 1000);
+    const QString path = commandLine.listeningLogPath();
     if (path.isEmpty())
         return true;
     try {
@@ -74,12 +77,13 @@ int runHeadless(int argc, char* argv[], const ServerOptions& options, const Comm
     LineSettings line;
     try {
         QStringList ports;
-        for (const SerialPortMap::ListedPort& port : SerialPortMap::listedPorts().value_or(QList<SerialPortMap::ListedPort>{}))
+        for (const SerialPortMap::ListedPort& port :
+             SerialPortMap::listedPorts().value_or(QList<SerialPortMap::ListedPort>{}))
             ports.append(port.portName);
         line = ReceiverSettings::lineSettings(stored, ports, {options.comNumber, options.baud, options.radioAddress});
     } catch (const Error& error) {
-        logLine(QStringLiteral("error: %1; choose it in the window, or give it on the command line")
-                    .arg(error.message()));
+        logLine(
+            QStringLiteral("error: %1; choose it in the window, or give it on the command line").arg(error.message()));
         return 1;
     }
 
@@ -104,7 +108,7 @@ int runHeadless(int argc, char* argv[], const ServerOptions& options, const Comm
         rests.setBookmarkNames([&bookmarks](qint64 hertz) { return bookmarks->nameAt(hertz); });
         rests.watch(radio.link());
     }
-    if (!startListeningLog(&rests, commandLine.listeningLogPath(), listeningLog))
+    if (!startListeningLog(&rests, commandLine, listeningLog))
         return 1;
     if (!radio.start())
         return 1;
@@ -138,7 +142,7 @@ int runWindow(int argc, char* argv[], const ServerOptions& options, const Comman
     if (!startCivLog(frmReceiver.Link(), commandLine.civLogPath(), civLog))
         return 1;
     std::unique_ptr<ListeningLogFile> listeningLog;
-    if (!startListeningLog(frmReceiver.Rests(), commandLine.listeningLogPath(), listeningLog))
+    if (!startListeningLog(frmReceiver.Rests(), commandLine, listeningLog))
         return 1;
     if (options.rigctld)
         frmReceiver.ShareRadio(options.rigctld->address, options.rigctld->port);
@@ -156,5 +160,6 @@ int main(int argc, char* argv[])
         return commandLine.finish();
 
     const ServerOptions& options = commandLine.serverOptions();
-    return options.headless ? runHeadless(argc, argv, options, commandLine) : runWindow(argc, argv, options, commandLine);
+    return options.headless ? runHeadless(argc, argv, options, commandLine)
+                            : runWindow(argc, argv, options, commandLine);
 }

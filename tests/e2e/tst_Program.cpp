@@ -12,8 +12,8 @@
 #include <QHostAddress>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -182,10 +182,11 @@ void TestProgram::headlessListeningLog()
     const QString logPath = folder.filePath(QStringLiteral("listening.csv"));
     VirtualRadio line;
     {
-        HeadlessVexar vexar(line, {"--listening-log", logPath});
+        // A stay shorter than the default 2 s is a rest when the command line says so.
+        HeadlessVexar vexar(line, {"--listening-log", logPath, "--listening-rest", "1"});
         QVERIFY2(vexar.waitForLog("found the radio"), vexar.log.constData());
         line.radio.tune(162'550'000);
-        QTest::qWait(2'500);
+        QTest::qWait(1'700);
         line.radio.tune(145'000'000);
         QTest::qWait(300);
     }
@@ -195,11 +196,10 @@ void TestProgram::headlessListeningLog()
     // CSV lines end in CR LF.
     const QList<QByteArray> lines = file.readAll().trimmed().replace("\r\n", "\n").split('\n');
     QCOMPARE(lines.first(), QByteArray("Start,Hertz,Mode,Seconds,Bookmark"));
-    QVERIFY2(std::any_of(lines.begin(), lines.end(),
-                         [](const QByteArray& row) {
-                             return row.contains(",162550000,") && row.endsWith(",Weather 1");
-                         }),
-             file.fileName().toUtf8());
+    QVERIFY2(
+        std::any_of(lines.begin(), lines.end(),
+                    [](const QByteArray& row) { return row.contains(",162550000,") && row.endsWith(",Weather 1"); }),
+        file.fileName().toUtf8());
     QFile::remove(BookmarkFile::defaultPath());
 }
 

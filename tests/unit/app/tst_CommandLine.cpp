@@ -66,7 +66,8 @@ void tst_CommandLine::answersWithoutStarting()
     QVERIFY2(outcome.out.startsWith(expectedOut), outcome.out.constData());
     QCOMPARE(outcome.err, QByteArray());
     if (arguments.contains(QStringLiteral("-h")) || arguments.contains(QStringLiteral("--help"))) {
-        for (const char* option : {"-h, --help", "-v, --version", "--civ-log <FILE>", "--listening-log <FILE>"})
+        for (const char* option : {"-h, --help", "-v, --version", "--civ-log <FILE>", "--listening-log <FILE>",
+                                   "--listening-rest <SECONDS>"})
             QVERIFY2(outcome.out.contains(option), option);
         QVERIFY2(!outcome.out.contains("platform"), "Qt's options are accepted, not advertised");
     }
@@ -87,6 +88,12 @@ void tst_CommandLine::refusesWhatItDoesNotKnow_data()
     QTest::newRow("GHz band neither on nor off")
         << QStringList{QStringLiteral("--headless"), QStringLiteral("--ghz-band"), QStringLiteral("yes")}
         << QByteArray("ghz-band");
+    QTest::newRow("rest not a number") << QStringList{QStringLiteral("--listening-rest"), QStringLiteral("2s")}
+                                       << QByteArray("listening-rest");
+    QTest::newRow("rest of no time") << QStringList{QStringLiteral("--listening-rest"), QStringLiteral("0")}
+                                     << QByteArray("listening-rest");
+    QTest::newRow("rest past an hour") << QStringList{QStringLiteral("--listening-rest"), QStringLiteral("3601")}
+                                       << QByteArray("listening-rest");
     QTest::newRow("value given to a switch") << QStringList{QStringLiteral("--version=1")} << QByteArray("version");
     QTest::newRow("help beside a mistake")
         << QStringList{QStringLiteral("--help"), QStringLiteral("--bogus")} << QByteArray("bogus");
