@@ -14,6 +14,16 @@
 #include <QHeaderView>
 #include <QSet>
 
+namespace {
+
+// "1 channel", "12 channels"
+QString counted(qsizetype count, const char* noun)
+{
+    return QStringLiteral("%1 %2%3").arg(count).arg(QLatin1String(noun), count == 1 ? "" : "s");
+}
+
+} // namespace
+
 TfrmMemories::TfrmMemories(ReceiverLink* link, QWidget* parent)
     : QWidget(parent, Qt::Window),
       m_link(link),
@@ -151,13 +161,11 @@ bool TfrmMemories::importFrom(const QString& path)
         m_table.setNames(names);
         saveNames();
     }
-    const QString done =
-        tr("%n channel(s) from %1 to write.", nullptr, int(imported.channels.size())).arg(QFileInfo(path).fileName());
-    lblMemoryReport->setText(done);
+    const QString file = QFileInfo(path).fileName();
+    lblMemoryReport->setText(tr("%1 from %2 to write.").arg(counted(imported.channels.size(), "channel"), file));
     if (!imported.rejected.isEmpty())
-        Messages::ShowMessage(tr("%n row(s) of %1 cannot go into this radio's channels and were left out:", nullptr,
-                                 int(imported.rejected.size()))
-                                  .arg(QFileInfo(path).fileName()),
+        Messages::ShowMessage(tr("%1: %2 left out, which this radio's channels cannot hold:")
+                                  .arg(file, counted(imported.rejected.size(), "row")),
                               FrequencyFile::rejectedReport(imported.rejected));
     return true;
 }
@@ -171,8 +179,7 @@ bool TfrmMemories::exportTo(const QString& path, FrequencyFile::Format format)
         lblMemoryReport->setText(error.message());
         return false;
     }
-    lblMemoryReport->setText(
-        tr("%n channel(s) saved in %1.", nullptr, int(rows.size())).arg(QFileInfo(path).fileName()));
+    lblMemoryReport->setText(tr("%1 saved in %2.").arg(counted(rows.size(), "channel"), QFileInfo(path).fileName()));
     return true;
 }
 

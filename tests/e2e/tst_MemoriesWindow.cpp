@@ -146,7 +146,10 @@ void TestMemoriesWindow::importAndExport()
     // Channel 2 was taken: the next bookmark goes to 3.
     QCOMPARE(table->channel(2).contents, (ChannelSlot{ChannelContents{118'100'000, rmAM}}));
     QCOMPARE(table->channel(3).contents, (ChannelSlot{ChannelContents{162'550'000, rmFMN}}));
-    QCOMPARE(recorder.messages.size(), 1);
+    auto* report = memories.findChild<QLabel*>(QStringLiteral("lblMemoryReport"));
+    QCOMPARE(report->text(), QStringLiteral("2 channels from bookmarks.csv to write."));
+    QCOMPARE(recorder.messages,
+             QStringList{QStringLiteral("bookmarks.csv: 1 row left out, which this radio's channels cannot hold:")});
     QVERIFY2(recorder.details.first().startsWith(QLatin1String("Line 6: 2400000000 Hz is outside")),
              qPrintable(recorder.details.first()));
     QVERIFY(recorder.errors.isEmpty());
@@ -160,7 +163,6 @@ void TestMemoriesWindow::importAndExport()
     QVERIFY(back.import.rejected.isEmpty());
     QCOMPARE(back.import.frequencyRows(), rowsFromTable(*table));
 
-    auto* report = memories.findChild<QLabel*>(QStringLiteral("lblMemoryReport"));
     QVERIFY(!memories.importFrom(folder.filePath(QStringLiteral("missing.csv"))));
     QVERIFY2(report->text().contains(QLatin1String("cannot be read")), qPrintable(report->text()));
     // A folder that is a file.
