@@ -4,6 +4,7 @@
 
 #include "bench/BenchError.h"
 #include "bench/HiveScenario.h"
+#include "bench/ListeningScenarios.h"
 #include "bench/MemoryScenarios.h"
 #include "bench/MonitorScenarios.h"
 #include "bench/ProgramLaunch.h"
@@ -48,6 +49,15 @@ QString machineDescription()
         .arg(QSysInfo::prettyProductName());
 }
 
+// Other work on the machine shows in wall-clock and CPU times alike.
+QString loadAverage()
+{
+    QFile loadavg(QStringLiteral("/proc/loadavg"));
+    if (!loadavg.open(QIODevice::ReadOnly))
+        return QStringLiteral("unknown");
+    return QString::fromLatin1(loadavg.readAll().split(' ').value(0));
+}
+
 QString sourceCommit()
 {
     QProcess git;
@@ -89,6 +99,7 @@ Results measureEverything(int runs, int idleSeconds, int floodSeconds)
     results.machine = machineDescription();
     results.commit = sourceCommit();
     results.platform = QGuiApplication::platformName();
+    results.loadBefore = loadAverage();
 
     for (const int baud : {9600, 1200}) {
         progress(QStringLiteral("tuning steps and PageUp at %1 baud").arg(baud));
@@ -122,6 +133,15 @@ Results measureEverything(int runs, int idleSeconds, int floodSeconds)
     progress(QStringLiteral("a %1 s broadcast flood with the CI-V monitor open").arg(floodSeconds));
     results.floodSeconds = floodSeconds;
     results.flood = broadcastFloodWithMonitor(floodSeconds);
+
+    progress(QStringLiteral("tuning steps with the listening log off, recording and active"));
+    results.listening.roundTrips = roundTripsWithListeningLog(4 * runs, 2 * runs);
+    results.listening.seconds = floodSeconds;
+    progress(QStringLiteral("the radio's scan for %1 s with the listening log active").arg(floodSeconds));
+    results.listening.scan = broadcastsWithListeningLog(Broadcasts::Scan, ListeningState::Active, floodSeconds);
+    progress(QStringLiteral("a %1 s broadcast flood with the listening log off, then active").arg(floodSeconds));
+    results.listening.floodOff = broadcastsWithListeningLog(Broadcasts::Flood, ListeningState::Off, floodSeconds);
+    results.listening.floodActive = broadcastsWithListeningLog(Broadcasts::Flood, ListeningState::Active, floodSeconds);
 
     progress(QStringLiteral("failed searches"));
     for (const CpuUse& use : repeated(runs, [] { return failedSearch(); })) {
@@ -163,6 +183,7 @@ Results measureEverything(int runs, int idleSeconds, int floodSeconds)
     results.hiveBytes = hive.bytes;
     results.hiveReadMs = hive.readMs;
     results.hiveSaveMs = hive.saveMs;
+    results.loadAfter = loadAverage();
     return results;
 }
 
@@ -188,7 +209,7 @@ int main(int argc, char* argv[])
                                   QStringLiteral("Length of a connected idle run (default 10)."), QStringLiteral("S"),
                                   QStringLiteral("10"));
     const QCommandLineOption flood(QStringLiteral("flood-seconds"),
-                                   QStringLiteral("Length of the broadcast flood with the monitor open (default 60)."),
+                                   QStringLiteral("Length of each broadcast flood and of the scan (default 60)."),
                                    QStringLiteral("S"), QStringLiteral("60"));
     parser.addOptions({output, runs, idle, flood});
     parser.process(application);

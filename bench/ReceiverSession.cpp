@@ -3,6 +3,8 @@
 
 #include "bench/BenchError.h"
 #include "bench/EventLoop.h"
+#include "link/ReceiverLink.h"
+#include "listening/RestRecorder.h"
 #include "monitor/TfrmMonitor.h"
 #include "monitor/TrafficModel.h"
 #include "platform/widgets/ArrowPair.h"
@@ -16,6 +18,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QTableView>
 
 #include <algorithm>
 
@@ -53,6 +56,11 @@ bool ReceiverSession::isReady() const
 qint64 ReceiverSession::frequency() const
 {
     return m_window->property("Frequency").toLongLong();
+}
+
+ReceiverLink* ReceiverSession::link() const
+{
+    return m_window->Link();
 }
 
 double ReceiverSession::step(const char* pair, bool up, qint64 stepHz, int timeoutMs)
@@ -109,4 +117,45 @@ int ReceiverSession::monitorRows() const
 {
     const auto* monitor = m_window->findChild<TfrmMonitor*>(QStringLiteral("frmMonitor"));
     return monitor ? monitor->model()->rowCount() : 0;
+}
+
+RestRecorder* ReceiverSession::rests() const
+{
+    return m_window->Rests();
+}
+
+void ReceiverSession::openListeningLog()
+{
+    auto* item = m_window->findChild<QAction*>(QStringLiteral("mnuListeningLog"));
+    if (!item)
+        throw BenchError(QStringLiteral("the window has no listening log item"));
+    item->trigger();
+    runEventLoop(200);
+}
+
+void ReceiverSession::closeListeningLog()
+{
+    if (auto* log = m_window->findChild<QWidget*>(QStringLiteral("frmListeningLog")))
+        log->close();
+    runEventLoop(200);
+}
+
+int ReceiverSession::listeningLogRows() const
+{
+    const auto* table = m_window->findChild<QTableView*>(QStringLiteral("tvListeningLog"));
+    if (!table)
+        throw BenchError(QStringLiteral("the listening log window was never opened"));
+    return table->model()->rowCount();
+}
+
+void ReceiverSession::recordRests(bool on)
+{
+    RestRecorder* recorder = rests();
+    if (on) {
+        recorder->watch(link());
+        recorder->takeFrequency(frequency());
+        return;
+    }
+    recorder->finish();
+    link()->disconnect(recorder);
 }

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+class ReceiverLink;
+class RestRecorder;
 class TfrmReceiver;
 
 // The receiver window, in this process, set up as the operator would for a virtual receiver:
@@ -21,6 +23,7 @@ public:
     bool connect();
     bool isReady() const;
     qint64 frequency() const;
+    ReceiverLink* link() const;
 
     // Presses the up or down arrow of that decade pair and returns the milliseconds until the
     // window's frequency has moved by stepHz; throws BenchError when it does not within timeoutMs.
@@ -33,6 +36,16 @@ public:
     // Opens the CI-V monitor from the menu; the number of rows it shows.
     void openMonitor();
     int monitorRows() const;
+
+    // The window's recorder of the radio's rests, which it runs from the start; the listening log
+    // window opened from the Tools menu, and closed; the rows that window's table holds.
+    RestRecorder* rests() const;
+    void openListeningLog();
+    void closeListeningLog();
+    int listeningLogRows() const;
+    // The window offers no switch for the recorder: off unhooks it from the link, the rest in
+    // progress ended; on hooks it up again, told the frequency the window shows.
+    void recordRests(bool on);
 
 private:
     std::unique_ptr<TfrmReceiver> m_window;

@@ -1,31 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bench/Results.h"
 
+#include "bench/ListeningResults.h"
+#include "bench/MarkdownTable.h"
 #include "bench/Scenarios.h"
 #include "bench/Statistics.h"
 
 namespace {
-
-QString number(double value, int decimals = 1)
-{
-    return QString::number(value, 'f', decimals);
-}
-
-QString row(const QStringList& cells)
-{
-    return QStringLiteral("| ") + cells.join(QStringLiteral(" | ")) + QStringLiteral(" |\n");
-}
 
 // What the program aims at: PageUp's ten steps at little more than one step's cost, a step at
 // the line's floor, and the memory channels near theirs.
 constexpr double PageUpGoal = 1.5;
 constexpr double StepFloorGoal = 1.05;
 constexpr double ChannelFloorGoal = 1.15;
-
-QString goal(bool met)
-{
-    return met ? QStringLiteral("met") : QStringLiteral("**missed**");
-}
 
 QString pageUpSection(const Results& r)
 {
@@ -125,9 +112,9 @@ QString formatResults(const Results& r)
 {
     QString text;
     text += QStringLiteral("# Vexar benchmark\n\n");
-    text += QStringLiteral("%1 on %2, commit %3, Qt platform %4. Every figure is the median of the "
-                           "runs given beside it.\n\n")
-                .arg(r.when, r.machine, r.commit, r.platform);
+    text += QStringLiteral("%1 on %2, commit %3, Qt platform %4; load average %5 as the bench began, %6 as it "
+                           "ended. Every figure is the median of the runs given beside it.\n\n")
+                .arg(r.when, r.machine, r.commit, r.platform, r.loadBefore, r.loadAfter);
 
     text += QStringLiteral("## Tuning step: arrow press to FFreq updated\n\n");
     text += row({QStringLiteral("baud"), QStringLiteral("runs"), QStringLiteral("round trip (ms)"),
@@ -197,17 +184,19 @@ QString formatResults(const Results& r)
     text += row({QStringLiteral("ratio open / closed"), QString(), number(open / closed, 3)});
     const BroadcastFlood& flood = r.flood;
     text += row({QStringLiteral("%1 s broadcast flood, monitor open: CPU (ms)").arg(r.floodSeconds),
-                 QStringLiteral("1"), number(flood.cpuMs)});
+                 QStringLiteral("1"), number(flood.load.cpuMs)});
     text += row({QStringLiteral("CPU / wall"), QString(),
-                 QStringLiteral("%1 %").arg(number(100 * flood.cpuMs / flood.wallMs, 2))});
+                 QStringLiteral("%1 %").arg(number(100 * flood.load.cpuMs / flood.load.wallMs, 2))});
     text += row({QStringLiteral("broadcasts shown (rows a second)"), QString(),
-                 QStringLiteral("%1 (%2/s)").arg(flood.rows).arg(number(flood.rows * 1000.0 / flood.wallMs))});
+                 QStringLiteral("%1 (%2/s)").arg(flood.rows).arg(number(flood.rows * 1000.0 / flood.load.wallMs))});
     text += row({QStringLiteral("resident memory after a tenth, at the end (MiB)"), QString(),
-                 QStringLiteral("%1, %2").arg(number(flood.rssEarlyMiB), number(flood.rssEndMiB))});
+                 QStringLiteral("%1, %2").arg(number(flood.load.rssEarlyMiB), number(flood.load.rssEndMiB))});
     text += QStringLiteral("\nThe flood turns the virtual receiver's dial faster than the line can carry its "
                            "broadcasts (%1 tunes asked for), so the line stays full for the whole run. The CPU is "
                            "the whole program's: window, link and monitor.\n")
                 .arg(flood.tunes);
+
+    text += listeningSection(r.listening);
 
     text += QStringLiteral("\n## The vexar program: start and memory\n\n");
     text += row(

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "bench/ListeningResults.h"
 #include "bench/MemoryScenarios.h"
 #include "bench/MonitorScenarios.h"
 
@@ -37,6 +38,9 @@ struct Results
     QString machine;
     QString commit;
     QString platform;
+    // The machine's load average over a minute, as the bench began and as it ended.
+    QString loadBefore;
+    QString loadAfter;
 
     QList<RoundTrip> roundTrips;
     QList<Comparison> comparisons; // empty without rigctl
@@ -49,6 +53,7 @@ struct Results
     WatchedRoundTrips watchedRoundTrips;
     int floodSeconds = 0;
     BroadcastFlood flood;
+    ListeningResults listening;
     QList<double> shownMs;
     QList<double> peakRssMiB;
     qint64 hiveBytes = 0;
