@@ -100,6 +100,12 @@ public:
     // Requests waiting or on the wire.
     int pendingRequests() const;
 
+    // A job (reading or writing the memory channels) owns the radio from beginJob() to endJob():
+    // the channels it selects and the reads it makes are its own, not the listener's tuning.
+    void beginJob();
+    void endJob();
+    bool jobRunning() const;
+
     // The radio's frequency below 1 GHz as last known: reported or confirmed, or restored from
     // the last run until the radio says otherwise.
     qint64 frequency() const;
@@ -155,6 +161,8 @@ signals:
     void ghzBandChanged(bool on);
     void simulationChanged(bool on);
     void simulatedFrequencyChanged(qint64 hertz);
+    // A job began or ended.
+    void jobRunningChanged(bool running);
     // A request was not confirmed in time.
     void replyTimedOut();
     // The radio stopped answering, or answers again.
@@ -240,6 +248,7 @@ private:
     bool m_simulating = false;
     std::optional<int> m_selectedChannel;
     bool m_memoryMode = false;
+    bool m_jobRunning = false;
     qint64 m_simulatedFrequency = 0;
 
     QList<Request> m_queue;

@@ -128,6 +128,27 @@ bool ReceiverLink::memoryMode() const
     return m_memoryMode;
 }
 
+void ReceiverLink::beginJob()
+{
+    if (m_jobRunning)
+        return;
+    m_jobRunning = true;
+    emit jobRunningChanged(true);
+}
+
+void ReceiverLink::endJob()
+{
+    if (!m_jobRunning)
+        return;
+    m_jobRunning = false;
+    emit jobRunningChanged(false);
+}
+
+bool ReceiverLink::jobRunning() const
+{
+    return m_jobRunning;
+}
+
 int ReceiverLink::pendingRequests() const
 {
     return int(m_queue.size());

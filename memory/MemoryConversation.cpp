@@ -12,8 +12,15 @@ using Outcome = ReceiverLink::Outcome;
 MemoryConversation::MemoryConversation(ReceiverLink& link, MemoryTable& table, QObject* parent)
     : QObject(parent),
       m_link(link),
+      m_linkAlive(&link),
       m_table(table)
 {
+}
+
+MemoryConversation::~MemoryConversation()
+{
+    if (m_job && m_linkAlive)
+        m_link.endJob();
 }
 
 bool MemoryConversation::start(MemoryJob job)
@@ -21,6 +28,7 @@ bool MemoryConversation::start(MemoryJob job)
     if (m_job)
         return false;
     m_job.emplace(std::move(job));
+    m_link.beginJob();
     emit progress(0, m_job->channelsTotal());
     sendNext();
     return true;
@@ -38,6 +46,7 @@ void MemoryConversation::sendNext()
     if (!step) {
         const MemoryReport report = m_job->report();
         m_job.reset();
+        m_link.endJob();
         emit finished(report);
         return;
     }

@@ -5,6 +5,7 @@
 #include "memory/MemoryReport.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <optional>
 
@@ -20,6 +21,8 @@ class MemoryConversation : public QObject
 
 public:
     MemoryConversation(ReceiverLink& link, MemoryTable& table, QObject* parent = nullptr);
+    // A job still running gives the radio back to the others.
+    ~MemoryConversation() override;
 
     // Starts the job; false, and nothing sent, while another one runs.
     bool start(MemoryJob job);
@@ -38,6 +41,8 @@ private:
     void apply(const QList<MemoryJob::Event>& events);
 
     ReceiverLink& m_link;
+    // The link may go first when the windows close together.
+    QPointer<ReceiverLink> m_linkAlive;
     MemoryTable& m_table;
     std::optional<MemoryJob> m_job;
     // Tells the outcome of the step on the wire from a late one of a job that has ended.
