@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "server/RigctlConversation.h"
 
+#include "link/BandPlan.h"
 #include "link/CivFrame.h"
 #include "server/RigctlCaps.h"
 #include "server/RigctlText.h"
@@ -46,13 +47,14 @@ std::optional<Number> leadingNumber(QByteArrayView word)
     return value;
 }
 
-// The fraction of a hertz is dropped, as the receiver tunes in 100 Hz steps anyway.
+// At the receiver's nearest 100 Hz step: a Doppler-corrected 145887597 is 145.8876 MHz. The
+// fraction of a hertz can be dropped first, as a step's halfway point is a whole hertz.
 std::optional<qint64> hertzFrom(QByteArrayView word)
 {
     const auto value = leadingNumber<double>(word);
     if (!value || !std::isfinite(*value) || *value < 0 || *value > 1e12)
         return std::nullopt;
-    return qint64(*value);
+    return BandPlan::nearestStep(qint64(*value));
 }
 
 // The VFO names Hamlib knows. VFO A (or the VFO) and the memory are there; the others are
