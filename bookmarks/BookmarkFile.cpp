@@ -4,6 +4,7 @@
 #include "formats/CsvText.h"
 #include "formats/ModeText.h"
 #include "formats/TextFile.h"
+#include "link/BandPlan.h"
 #include "platform/application/Errors.h"
 #include "platform/registry/HiveFile.h"
 
@@ -36,7 +37,7 @@ std::variant<Bookmark, QString> parseRow(const CsvText::Record& record)
     bookmark.name = record.fields.at(0);
     const QString& frequency = record.fields.at(1);
     bool ok = false;
-    bookmark.hertz = frequency.toLongLong(&ok);
+    bookmark.hertz = BandPlan::nearestStep(frequency.toLongLong(&ok));
     if (!ok || frequency.size() > MostFrequencyDigits
         || !std::all_of(frequency.begin(), frequency.end(), [](QChar c) { return c.isDigit(); }))
         return QStringLiteral("bad number in Frequency: '%1'").arg(frequency);

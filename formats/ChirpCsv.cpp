@@ -2,6 +2,7 @@
 #include "formats/ChirpCsv.h"
 
 #include "formats/CsvText.h"
+#include "link/BandPlan.h"
 
 #include <QSet>
 
@@ -63,7 +64,8 @@ bool allDigits(QStringView text)
 }
 
 // "146.52", "146,52" where the comma is the decimal point, "146.52 MHz" and "500 kHz", as CHIRP
-// reads them: at most six decimals.
+// reads them: at most six decimals; at the receiver's nearest 100 Hz step (PMR446's 446.00625 is
+// 446.0063).
 std::optional<qint64> hertzFromText(QStringView text, QChar decimalPoint)
 {
     text = text.trimmed();
@@ -86,7 +88,7 @@ std::optional<qint64> hertzFromText(QStringView text, QChar decimalPoint)
         return std::nullopt;
     const qint64 megahertz = whole.isEmpty() ? 0 : whole.toLongLong();
     const qint64 part = fraction.isEmpty() ? 0 : fraction.toString().leftJustified(FractionDigits, u'0').toLongLong();
-    return megahertz * HertzPerMegahertz + part;
+    return BandPlan::nearestStep(megahertz * HertzPerMegahertz + part);
 }
 
 QString megahertzText(qint64 hertz)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/GqrxBookmarks.h"
 
+#include "link/BandPlan.h"
+
 #include <QSet>
 
 #include <algorithm>
@@ -74,7 +76,7 @@ std::variant<FrequencyRow, QString> readBookmark(const QList<QStringView>& field
     const QStringView frequency = fields.at(0).trimmed();
     if (!allDigits(frequency) || frequency.size() > MostFrequencyDigits)
         return QStringLiteral("bad number in Frequency: '%1'").arg(frequency);
-    row.hertz = frequency.toLongLong();
+    row.hertz = BandPlan::nearestStep(frequency.toLongLong());
     const QStringView modulation = fields.at(2).trimmed();
     const auto match = std::find_if(std::begin(modesRead), std::end(modesRead), [&](const ModeMatch& known) {
         return modulation.compare(QLatin1String(known.gqrx), Qt::CaseInsensitive) == 0;

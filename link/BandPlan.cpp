@@ -3,8 +3,9 @@
 
 namespace BandPlan {
 
-std::optional<Target> target(qint64 hertz)
+std::optional<Target> target(qint64 wanted)
 {
+    const qint64 hertz = nearestStep(wanted);
     // Each band runs to its 999.999.9 MHz: seven digits of 100 Hz units carry 9,999,999.
     if (hertz > 24'999'999 && hertz < OneGHz)
         return Target{qint32(hertz / 100), false};

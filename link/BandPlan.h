@@ -18,8 +18,17 @@ struct Target
     bool ghzBand; // the position the GHz switch must have
 };
 
-// 25 MHz to just under 1 GHz, or 1025 MHz to just under 2 GHz, to 100 Hz (the 10 Hz and 1 Hz
-// digits are dropped); nullopt for a frequency in neither band.
+// The receiver's 100 Hz step nearest a frequency, a half step away from zero (446,006,250 Hz
+// is 446.0063 MHz). Every frequency that comes in, typed, from a network client or from a
+// file, is taken to it, so that what is tuned, stored and shown agree.
+constexpr qint64 nearestStep(qint64 hertz)
+{
+    constexpr qint64 Step = 100;
+    return (hertz < 0 ? hertz - Step / 2 : hertz + Step / 2) / Step * Step;
+}
+
+// 25 MHz to just under 1 GHz, or 1025 MHz to just under 2 GHz, at the nearest 100 Hz step;
+// nullopt for a frequency in neither band (once taken to its step).
 std::optional<Target> target(qint64 hertz);
 
 // A frequency the radio reported (below 1 GHz) with the band switch's position.

@@ -6,8 +6,8 @@
 // A memory channel's frequency as the operator types it, in the display editor's forms ("145.5",
 // "433920k", "0145.500.0", "144300000"), checked against what a channel can hold: the receiver's
 // lower band, 25 MHz to just under 1 GHz. The radio reports and stores the part below 1 GHz only;
-// its GHz band is a switch on the front panel that no command reaches. Digits below 100 Hz are
-// dropped, as the radio drops them.
+// its GHz band is a switch on the front panel that no command reaches. The frequency is taken to
+// the radio's nearest 100 Hz step.
 struct ChannelFrequency
 {
     qint64 hertz = 0;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "receiver/FrequencyInput.h"
 
+#include "link/BandPlan.h"
+
 #include <QRegularExpression>
 
 #include <optional>
@@ -53,7 +55,7 @@ FrequencyInput toHertz(QString whole, const QString& fraction, int exponent)
     }
     if (hertz > LargestTypedHertz)
         return refused("Too large: at most 100 GHz");
-    return {hertz, {}};
+    return {BandPlan::nearestStep(hertz), {}};
 }
 
 } // namespace

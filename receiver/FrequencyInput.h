@@ -7,7 +7,8 @@
 // decimal point ('.' or ','), an optional unit after it (Hz, k/kHz, M/MHz, G/GHz, any case, with or
 // without a space), or the display's own form "0145.500.0". Without a unit the number is in
 // megahertz when it has a decimal point or is below 10,000, and in hertz otherwise
-// ("144300000"). Anything else is refused with a short reason fit for the status bar.
+// ("144300000"). The hertz are taken to the receiver's nearest 100 Hz step. Anything else is
+// refused with a short reason fit for the status bar.
 struct FrequencyInput
 {
     qint64 hertz = 0;

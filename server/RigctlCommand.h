@@ -37,6 +37,10 @@ enum class Command : quint8 {
     DumpCaps,
     GetVfoList,
     GetModes,
+    GetVfoInfo,
+    GetModeBandwidths,
+    GetSeparator,
+    DumpConf,
     Quit,
     NotAvailable,
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "server/RigctlConversation.h"
 
+#include "link/BandPlan.h"
 #include "link/CivFrame.h"
 #include "server/RigctlCaps.h"
 #include "server/RigctlText.h"
@@ -46,13 +47,14 @@ std::optional<Number> leadingNumber(QByteArrayView word)
     return value;
 }
 
-// The fraction of a hertz is dropped, as the receiver tunes in 100 Hz steps anyway.
+// At the receiver's nearest 100 Hz step: a Doppler-corrected 145887597 is 145.8876 MHz. The
+// fraction of a hertz can be dropped first, as a step's halfway point is a whole hertz.
 std::optional<qint64> hertzFrom(QByteArrayView word)
 {
     const auto value = leadingNumber<double>(word);
     if (!value || !std::isfinite(*value) || *value < 0 || *value > 1e12)
         return std::nullopt;
-    return qint64(*value);
+    return BandPlan::nearestStep(qint64(*value));
 }
 
 // The VFO names Hamlib knows. VFO A (or the VFO) and the memory are there; the others are
@@ -177,11 +179,14 @@ RigctlConversation::Outcome RigctlConversation::execute(const Request& request, 
     case Command::GetMode:
         if (const auto mode = m_radio->mode()) {
             char digits[24];
-            const auto end = std::to_chars(digits, digits + sizeof digits, passband(*mode)).ptr;
+            const auto end = std::to_chars(digits, digits + sizeof digits, passbandAnswered(*mode, request.form)).ptr;
             appendValues(out, request, {{"Mode", modeName(*mode)}, {"Passband", QByteArrayView(digits, end - digits)}});
         } else {
             appendStatus(out, request, IoError);
         }
+        break;
+    case Command::GetVfoInfo:
+        getVfoInfo(request, out);
         break;
     case Command::SetMode:
         setMode(request, out);
@@ -241,6 +246,20 @@ RigctlConversation::Outcome RigctlConversation::execute(const Request& request, 
         break;
     case Command::GetModes:
         appendBlock(out, request, "Modes", modesAndBandwidths());
+        break;
+    case Command::GetModeBandwidths: {
+        QByteArray bandwidths;
+        appendModeBandwidths(bandwidths, request.arguments[0]);
+        appendBlock(out, request, {}, bandwidths);
+        break;
+    }
+    case Command::GetSeparator:
+        // Answers always end with a line end here: there is no setting it.
+        appendBlock(out, request, "Separator", "0xa\n");
+        break;
+    case Command::DumpConf:
+        // rigctld's server lists only the model; the settings are the client's own.
+        appendBlock(out, request, {}, "model: IC-R7000\n");
         break;
     case Command::Quit:
         appendReport(out, Ok);
@@ -308,6 +327,33 @@ void RigctlConversation::getMemory(const Request& request, QByteArray& out)
     // The radio cannot be asked which channel it has selected: before one has been selected
     // here there is nothing to tell, as rigctld has nothing for this receiver.
     appendStatus(out, request, m_radio->frequency() ? NotAvailable : IoError);
+}
+
+void RigctlConversation::getVfoInfo(const Request& request, QByteArray& out)
+{
+    // The receiver has one VFO, and shows it or a channel: either is what a client asking
+    // about its VFO, or about the memory, sees.
+    const QByteArrayView name = request.arguments[0];
+    if (name != "currVFO" && name != "VFOA" && name != "VFO" && name != "MEM") {
+        appendStatus(out, request, isOneOf(name, VfoNames) ? Rejected : InvalidParameter);
+        return;
+    }
+    const auto hertz = m_radio->frequency();
+    const auto mode = m_radio->mode();
+    if (!hertz || !mode) {
+        appendStatus(out, request, IoError);
+        return;
+    }
+    char frequency[24];
+    const auto frequencyEnd = std::to_chars(frequency, frequency + sizeof frequency, *hertz).ptr;
+    char width[24];
+    const auto widthEnd = std::to_chars(width, width + sizeof width, passbandAnswered(*mode, request.form)).ptr;
+    appendValues(out, request,
+                 {{"Freq", QByteArrayView(frequency, frequencyEnd - frequency)},
+                  {"Mode", modeName(*mode)},
+                  {"Width", QByteArrayView(width, widthEnd - width)},
+                  {"Split", "0"},
+                  {"SatMode", "0"}});
 }
 
 RigctlConversation::Outcome RigctlConversation::operateChannel(const Request& request, QByteArray& out)

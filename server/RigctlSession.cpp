@@ -5,6 +5,7 @@
 #include "server/RigctlSocket.h"
 
 #include <QPointer>
+#include <QTimer>
 
 #include <cstring>
 
@@ -19,10 +20,15 @@ constexpr qsizetype FlushSize = 16 * 1024;
 RigctlSession::RigctlSession(qintptr descriptor, RadioBackend* radio, QObject* parent)
     : QObject(parent),
       m_socket(new RigctlSocket(descriptor, this)),
+      m_stall(new QTimer(this)),
       m_conversation(radio)
 {
     m_lastInput.start();
+    m_stall->setSingleShot(true);
+    m_stall->setInterval(MaxStallMs);
+    connect(m_stall, &QTimer::timeout, this, [this] { drop(QStringLiteral("does not read its answers")); });
     connect(m_socket, &RigctlSocket::readable, this, &RigctlSession::readInput);
+    connect(m_socket, &RigctlSocket::taken, this, &RigctlSession::answersTaken);
     connect(m_socket, &RigctlSocket::closed, this, [this] {
         end(QString());
         deleteLater();
@@ -47,7 +53,7 @@ void RigctlSession::readInput()
 
 void RigctlSession::serve()
 {
-    while (!m_finished && !m_waiting) {
+    while (!m_finished && !m_waiting && !m_held) {
         if (!m_lineOpen && !startLine())
             break;
         const RigctlConversation::Outcome outcome = m_conversation.next(m_answers);
@@ -68,14 +74,13 @@ void RigctlSession::serve()
         }
         if (m_socket->unsent() > FlushSize)
             m_socket->flush();
-        if (m_socket->unsent() > MaxUnreadOutput) {
-            drop(QStringLiteral("does not read its answers"));
-            return;
-        }
+        m_held = m_socket->unsent() > MaxUnreadOutput;
     }
     if (m_finished)
         return;
     m_socket->flush();
+    if (m_held && !m_stall->isActive())
+        m_stall->start();
     // What has been read into lines goes; what is left is at most part of a line, or what waits
     // behind a command that waits for the radio.
     if (m_inputStart > 0) {
@@ -83,9 +88,22 @@ void RigctlSession::serve()
         m_inputStart = 0;
     }
     if (!m_socket->inputEnded())
-        m_socket->setReading(m_input.size() < MaxPendingInput);
-    else if (!m_waiting && !m_lineOpen)
+        m_socket->setReading(!m_held && m_input.size() < MaxPendingInput);
+    else if (!m_waiting && !m_lineOpen && !m_held)
         closeWhenAnswered();
+}
+
+void RigctlSession::answersTaken()
+{
+    if (!m_held)
+        return;
+    m_stall->start();
+    // Serving goes on once half of what was left has been taken, not after every few bytes.
+    if (m_socket->unsent() > MaxUnreadOutput / 2)
+        return;
+    m_held = false;
+    m_stall->stop();
+    serve();
 }
 
 // Takes the next whole line out of the input; false when there is none yet.

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 
+class QTimer;
 class RadioBackend;
 class RigctlSocket;
 
@@ -31,10 +32,14 @@ public:
     // A line may hold at most this many bytes; a client that sends more without a line end is
     // cut off. Input waiting behind a command that waits for the radio is held to
     // MaxPendingInput, after which the client's input waits in the system until the radio has
-    // answered. A client that leaves more than MaxUnreadOutput of answers unread is cut off.
+    // answered. Once more than MaxUnreadOutput of answers wait for the client to take them, its
+    // next commands wait too (as its input, in time, in the system), so that a client that
+    // sends everything before it reads gets every answer; one that takes nothing of them for
+    // MaxStallMs is cut off.
     static constexpr qsizetype MaxLineLength = 1024;
     static constexpr qsizetype MaxPendingInput = 64 * 1024;
     static constexpr qsizetype MaxUnreadOutput = 256 * 1024;
+    static constexpr int MaxStallMs = 10000;
 
 signals:
     // The connection has ended; reason is empty for an orderly end. The session deletes itself
@@ -47,9 +52,11 @@ private:
     bool startLine();
     void askRadio();
     void closeWhenAnswered();
+    void answersTaken();
     void end(const QString& reason);
 
     RigctlSocket* m_socket;
+    QTimer* m_stall; // runs while answers wait for the client
     RigctlConversation m_conversation;
     QByteArray m_input;
     qsizetype m_inputStart = 0; // what is before it has been read into lines
@@ -59,5 +66,6 @@ private:
     bool m_lineOpen = false;
     bool m_waiting = false;
     bool m_asking = false;
+    bool m_held = false; // the client's answers pile up: serving waits until it takes them
     bool m_finished = false;
 };

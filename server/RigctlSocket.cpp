@@ -104,6 +104,7 @@ void RigctlSocket::flush()
 
 void RigctlSocket::sendSome()
 {
+    const qsizetype before = m_sent;
     while (m_sent < m_output.size()) {
         const ssize_t count =
             ::send(m_descriptor, m_output.constData() + m_sent, size_t(m_output.size() - m_sent), MSG_NOSIGNAL);
@@ -113,6 +114,8 @@ void RigctlSocket::sendSome()
             continue;
         } else if (count < 0 && wouldBlock()) {
             m_writeNotifier->setEnabled(true);
+            if (m_sent > before)
+                emit taken();
             return;
         } else {
             // The client is gone.
@@ -120,13 +123,17 @@ void RigctlSocket::sendSome()
             return;
         }
     }
+    const bool tookSome = m_sent > before;
     m_output.resize(0);
     m_sent = 0;
     m_writeNotifier->setEnabled(false);
-    if (m_closing)
+    if (m_closing) {
         closeNow();
-    else
-        emit drained();
+        return;
+    }
+    if (tookSome)
+        emit taken();
+    emit drained();
 }
 
 void RigctlSocket::closeWhenSent()

@@ -44,6 +44,8 @@ public:
 
 signals:
     void readable();
+    // The client has taken some of what was written.
+    void taken();
     // Everything written has been sent.
     void drained();
     // The descriptor is closed: after closeWhenSent() or abort(), or because the client is gone.

@@ -109,6 +109,27 @@ qint64 passband(TReceiverMode mode)
     }
 }
 
+qint64 passbandAnswered(TReceiverMode mode, const Form& form)
+{
+    // Below the lowest frequency the receiver tunes, and below what CQRLOG takes for one.
+    constexpr qint64 WidestUnmistakable = 20000;
+    const qint64 hertz = passband(mode);
+    return form.extended || hertz <= WidestUnmistakable ? hertz : 0;
+}
+
+void appendModeBandwidths(QByteArray& out, QByteArrayView name)
+{
+    const auto mode = modeFromName(name);
+    if (!mode)
+        return;
+    out += "Mode=";
+    out += name;
+    out += "\nNormal=";
+    appendNumber(out, passband(*mode));
+    // The receiver has one passband per mode.
+    out += "Hz\nNarrow=0Hz\nWide=0Hz";
+}
+
 std::optional<TReceiverMode> modeFromName(QByteArrayView name)
 {
     struct Name

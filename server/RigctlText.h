@@ -48,4 +48,14 @@ QByteArrayView modeName(TReceiverMode mode);
 qint64 passband(TReceiverMode mode);
 std::optional<TReceiverMode> modeFromName(QByteArrayView name);
 
+// The passband as a read of the mode answers it in the given form. The plain form's values
+// are bare numbers, which some clients tell apart by size alone (CQRLOG takes any above
+// 20 kHz for the frequency): a passband that could pass for a frequency is answered 0, Hamlib's
+// "the mode's normal passband", which Hamlib's own clients fill in from \dump_state.
+qint64 passbandAnswered(TReceiverMode mode, const Form& form);
+
+// \get_mode_bandwidths: a mode's passbands, as rigctld lists them (its last line without a
+// line end); nothing for a name that is not one of the receiver's modes.
+void appendModeBandwidths(QByteArray& out, QByteArrayView name);
+
 } // namespace Rigctl

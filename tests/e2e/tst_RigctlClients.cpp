@@ -113,6 +113,9 @@ private slots:
     void halfClosedClientGetsTheRadiosAnswers();
     void severalCommandsOnALine();
     void modeAnsweredRightAfterStart();
+    void wideFmReadRightByEveryClient();
+    void rigctlAgreesWithTheServersOwnAnswers_data();
+    void rigctlAgreesWithTheServersOwnAnswers();
 
 private:
     std::unique_ptr<VirtualRadio> m_line;
@@ -204,6 +207,51 @@ void tst_RigctlClients::modeAnsweredRightAfterStart()
     RawClient client(m_port);
     QVERIFY(client.send("m\n"));
     QCOMPARE(client.read(9), QByteArray("FM\n15000\n"));
+}
+
+void tst_RigctlClients::wideFmReadRightByEveryClient()
+{
+    RawClient client(m_port);
+    QVERIFY(client.send("M WFM 0\n"));
+    QCOMPARE(client.read(7), QByteArray("RPRT 0\n"));
+    // CQRLOG's fmv poll: a passband of 150000 would read as the frequency.
+    const QByteArray plain = "145000000\nWFM\n0\nVFOA\n";
+    QVERIFY(client.send("fmv\n"));
+    QCOMPARE(client.read(plain.size()), plain);
+    if (RigctlClient::program().isEmpty())
+        QSKIP("rigctl is not on PATH (Debian package libhamlib-utils)");
+    // Hamlib reads 0 as the mode's normal passband, and takes that from the state dump.
+    QCOMPARE(RigctlClient(m_port).run({"m", "get_vfo_info", "VFOA"}),
+             QStringLiteral("WFM\n150000\n145000000\nWFM\n150000\n0\n0"));
+}
+
+void tst_RigctlClients::rigctlAgreesWithTheServersOwnAnswers_data()
+{
+    QTest::addColumn<QStringList>("command");
+    QTest::addColumn<QByteArray>("line");
+    // rigctl -m 2 answers these from what it has learnt of the receiver, without asking the
+    // server: what it prints and what the server answers a client that asks must agree.
+    QTest::newRow("a VFO's information") << QStringList{"get_vfo_info", "VFOA"} << QByteArray("\\get_vfo_info VFOA\n");
+    QTest::newRow("wide FM's passbands") << QStringList{"get_mode_bandwidths", "WFM"}
+                                        << QByteArray("\\get_mode_bandwidths WFM\n");
+    QTest::newRow("AM's passbands") << QStringList{"get_mode_bandwidths", "AM"} << QByteArray("\\get_mode_bandwidths AM\n");
+    QTest::newRow("the separator") << QStringList{"get_separator"} << QByteArray("\\get_separator\n");
+}
+
+void tst_RigctlClients::rigctlAgreesWithTheServersOwnAnswers()
+{
+    QFETCH(QStringList, command);
+    QFETCH(QByteArray, line);
+    if (RigctlClient::program().isEmpty())
+        QSKIP("rigctl is not on PATH (Debian package libhamlib-utils)");
+    const QString printed = RigctlClient(m_port).run(command);
+    RawClient client(m_port);
+    QVERIFY(client.send(line));
+    client.shutdownSending();
+    QByteArray answer = client.readToEnd();
+    if (answer.endsWith("RPRT 0\n"))
+        answer.chop(7);
+    QCOMPARE(printed, QString::fromLatin1(answer).trimmed());
 }
 
 QTEST_MAIN(tst_RigctlClients)

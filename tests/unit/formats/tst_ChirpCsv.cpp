@@ -164,7 +164,7 @@ void TestChirpCsv::frequencyText_data()
     QTest::newRow("six decimals") << "146.520000" << qint64(146'520'000);
     QTest::newRow("one decimal") << "162.4" << qint64(162'400'000);
     QTest::newRow("no decimals") << "443" << qint64(443'000'000);
-    QTest::newRow("to the hertz") << "851.006251" << qint64(851'006'251);
+    QTest::newRow("to the hertz, then to the nearest step") << "851.006251" << qint64(851'006'300);
     QTest::newRow("GHz band") << "1294.100000" << qint64(1'294'100'000);
     QTest::newRow("with its unit") << "146.52 MHz" << qint64(146'520'000);
     QTest::newRow("in kilohertz") << "146520 kHz" << qint64(146'520'000);

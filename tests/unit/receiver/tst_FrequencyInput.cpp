@@ -36,8 +36,8 @@ void TestFrequencyInput::accepted_data()
     QTest::newRow("kHz spelled out") << "27500 kHz" << qint64(27'500'000);
     QTest::newRow("hertz spelled out") << "145500000 Hz" << qint64(145'500'000);
     QTest::newRow("hertz unit on a small number") << "100 Hz" << qint64(100);
-    QTest::newRow("down to the hertz") << "145.500001" << qint64(145'500'001);
-    QTest::newRow("zeros past the hertz") << "145.5000010" << qint64(145'500'001);
+    QTest::newRow("down to the hertz, then to the nearest step") << "145.500051" << qint64(145'500'100);
+    QTest::newRow("zeros past the hertz") << "145.5000510" << qint64(145'500'100);
     QTest::newRow("spaces around") << "  433.92  " << qint64(433'920'000);
     QTest::newRow("zero") << "0" << qint64(0);
     QTest::newRow("the largest") << "100G" << qint64(100'000'000'000);

@@ -6,6 +6,7 @@
 #include "tests/unit/server/FakeRadio.h"
 #include "tests/unit/server/RawClient.h"
 
+#include "server/RigctlCaps.h"
 #include "server/RigctlServer.h"
 #include "server/RigctlSession.h"
 
@@ -25,6 +26,8 @@ private slots:
     void cleanup();
     void halfClosedClientGetsEveryAnswer_data();
     void halfClosedClientGetsEveryAnswer();
+    void halfClosedClientGetsAnswersBeyondTheSystemsBuffers_data();
+    void halfClosedClientGetsAnswersBeyondTheSystemsBuffers();
     void idleClientGivesWayToANewOne();
     void busyClientsKeepTheirPlaces();
     void idleClientTimesOut();
@@ -91,6 +94,36 @@ void tst_RigctlSessions::halfClosedClientGetsEveryAnswer()
     client.shutdownSending();
     QCOMPARE(client.readToEnd(), expected);
     QCOMPARE(m_radio->tunings.isEmpty() ? 0 : m_radio->tunings.last(), tunedTo);
+    QTRY_COMPARE(m_server->clientCount(), 0);
+    QCOMPARE(reasons(), QStringList{QString()});
+}
+
+void tst_RigctlSessions::halfClosedClientGetsAnswersBeyondTheSystemsBuffers_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<int>("count");
+    // Beyond what the system holds between two hosts on a network.
+    QTest::newRow("a few hundred state dumps")
+        << QByteArray("\\dump_state\n") << Rigctl::dumpState(false).toByteArray() << 400;
+    // Megabytes: beyond what it holds even between two ends on this host.
+    QTest::newRow("megabytes of capabilities")
+        << QByteArray("\\dump_caps\n") << Rigctl::dumpCaps().toByteArray() + "RPRT 0\n" << 2000;
+}
+
+void tst_RigctlSessions::halfClosedClientGetsAnswersBeyondTheSystemsBuffers()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QByteArray, answer);
+    QFETCH(int, count);
+    // A client that sends its whole script, shuts its sending side and only then reads, with a
+    // receive buffer far smaller than the answers: every one of them comes, in order.
+    RawClient client(m_server->serverPort(), 4096);
+    QVERIFY(client.send(line.repeated(count), false));
+    client.shutdownSending();
+    const QByteArray answers = client.readToEnd(60000);
+    QCOMPARE(answers.size(), answer.size() * count);
+    QVERIFY(answers == answer.repeated(count));
     QTRY_COMPARE(m_server->clientCount(), 0);
     QCOMPARE(reasons(), QStringList{QString()});
 }

@@ -101,6 +101,13 @@ void tst_RigctlTranscripts::clients_data()
                           "145500000\nFM\n15000\nVFOA\n"}
         << qint64(145'500'000);
 
+    // It takes each bare number of an answer above 20000 for the frequency, anything smaller
+    // for the passband: WFM's passband is answered 0, the mode's normal one.
+    QTest::newRow("CQRLOG 2.5.2: fmv polls in wide FM")
+        << QByteArrayList{"M WFM 0\n", "fmv\n", "+m\n"}
+        << QByteArrayList{"RPRT 0\n", "145000000\nWFM\n0\nVFOA\n", "get_mode:\nMode: WFM\nPassband: 150000\nRPRT 0\n"}
+        << qint64(0);
+
     QTest::newRow("CQRLOG 2.x with --vfo check: +f +m +v polls")
         << QByteArrayList{"\\chk_vfo\n", "+f +m +v\n", "+F 145500000\n", "+M USB 2700\n", "+J 0\n", "+f +m \n"}
         << QByteArrayList{"0\n",
@@ -199,6 +206,33 @@ void tst_RigctlTranscripts::lines_data()
     QTest::newRow("what is not available takes its arguments")
         << QByteArray("L AF 0.5 f\n") << QByteArray("RPRT -11\n145000000\n");
     QTest::newRow("a decimal comma") << QByteArray("F 145500000,5\nf\n") << QByteArray("RPRT 0\n145500000\n");
+    // The four answers below are laid out byte for byte as Hamlib 4.5's rigctld lays them out.
+    QTest::newRow("the VFO's frequency, mode and more")
+        << QByteArray("\\get_vfo_info VFOA\n\\get_vfo_info currVFO\n")
+        << QByteArray("145000000\nFM\n15000\n0\n0\n145000000\nFM\n15000\n0\n0\n");
+    QTest::newRow("the VFO's frequency, mode and more, extended")
+        << QByteArray("+\\get_vfo_info VFOA\n;\\get_vfo_info MEM\n")
+        << QByteArray("get_vfo_info: VFOA\nFreq: 145000000\nMode: FM\nWidth: 15000\nSplit: 0\nSatMode: 0\nRPRT 0\n"
+                      "get_vfo_info: MEM;Freq: 145000000;Mode: FM;Width: 15000;Split: 0;SatMode: 0;RPRT 0\n");
+    QTest::newRow("the information of a VFO that is not there, or of none")
+        << QByteArray("\\get_vfo_info VFOB\n\\get_vfo_info XYZ\n\\get_vfo_info\n")
+        << QByteArray("RPRT -9\nRPRT -1\nRPRT -1\n");
+    // rigctld ends the last line in RPRT's.
+    QTest::newRow("a mode's passbands")
+        << QByteArray("\\get_mode_bandwidths WFM\n\\get_mode_bandwidths CW\n")
+        << QByteArray("Mode=WFM\nNormal=150000Hz\nNarrow=0Hz\nWide=0HzRPRT 0\n"
+                      "Mode=CW\nNormal=2800Hz\nNarrow=0Hz\nWide=0HzRPRT 0\n");
+    QTest::newRow("a mode's passbands, extended")
+        << QByteArray("+\\get_mode_bandwidths AM\n;\\get_mode_bandwidths FM\n")
+        << QByteArray("get_mode_bandwidths: AM\nMode=AM\nNormal=6000Hz\nNarrow=0Hz\nWide=0HzRPRT 0\n"
+                      "get_mode_bandwidths: FM;Mode=FM\nNormal=15000Hz\nNarrow=0Hz\nWide=0HzRPRT 0\n");
+    QTest::newRow("the passbands of a mode the receiver has not")
+        << QByteArray("\\get_mode_bandwidths RTTY\n\\get_mode_bandwidths\n") << QByteArray("RPRT 0\nRPRT -1\n");
+    QTest::newRow("the separator")
+        << QByteArray("\\get_separator\n+\\get_separator\n;\\get_separator\n")
+        << QByteArray("0xa\nRPRT 0\nget_separator:\nSeparator: 0xa\nRPRT 0\nget_separator:;Separator: 0xa\nRPRT 0\n");
+    QTest::newRow("the settings") << QByteArray("\\dump_conf\n+\\dump_conf\n")
+                                  << QByteArray("model: IC-R7000\nRPRT 0\ndump_conf:\nmodel: IC-R7000\nRPRT 0\n");
     QTest::newRow("quit answers, then closes") << QByteArray("f q m\n") << QByteArray("145000000\nRPRT 0\n");
 }
 
