@@ -20,15 +20,23 @@ struct Target
 
 // The receiver's 100 Hz step nearest a frequency, a half step away from zero (446,006,250 Hz
 // is 446.0063 MHz). Every frequency that comes in, typed, from a network client or from a
-// file, is taken to it, so that what is tuned, stored and shown agree.
+// file, is taken to it, so that what is tuned, stored and shown agree. Rounding never carries a
+// frequency across a band's edge: 999,999,999 Hz is the lower band's top step, 999.999.9 MHz,
+// and 24,999,999 Hz stays below the band, as clients are told the bands run.
 constexpr qint64 nearestStep(qint64 hertz)
 {
     constexpr qint64 Step = 100;
-    return (hertz < 0 ? hertz - Step / 2 : hertz + Step / 2) / Step * Step;
+    const qint64 size = hertz < 0 ? -hertz : hertz;
+    qint64 nearest = (size + Step / 2) / Step * Step;
+    for (const qint64 edge : {qint64(25'000'000), OneGHz, OneGHz + 25'000'000, 2 * OneGHz}) {
+        if (size < edge && nearest >= edge)
+            nearest -= Step;
+    }
+    return hertz < 0 ? -nearest : nearest;
 }
 
-// 25 MHz to just under 1 GHz, or 1025 MHz to just under 2 GHz, at the nearest 100 Hz step;
-// nullopt for a frequency in neither band (once taken to its step).
+// 25 MHz to just under 1 GHz, or 1025 MHz to just under 2 GHz, at the nearest 100 Hz step
+// (999.999.9 MHz at most in each); nullopt for a frequency in neither band.
 std::optional<Target> target(qint64 hertz);
 
 // A frequency the radio reported (below 1 GHz) with the band switch's position.

@@ -55,7 +55,7 @@ void tst_FrequencyRounding::table()
     QTest::newRow("six decimals of megahertz") << qint64(33'439'999) << qint64(33'440'000);
     QTest::newRow("PMR446 channel 1") << qint64(446'006'250) << qint64(446'006'300);
     QTest::newRow("up into the next megahertz") << qint64(145'999'950) << qint64(146'000'000);
-    QTest::newRow("up onto the lower band's edge") << qint64(24'999'950) << qint64(25'000'000);
+    QTest::newRow("down onto the top of the band") << qint64(999'999'999) << qint64(999'999'900);
     QTest::newRow("in the GHz band") << qint64(1'296'123'456) << qint64(1'296'123'500);
 }
 

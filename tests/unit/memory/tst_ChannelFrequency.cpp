@@ -31,7 +31,8 @@ void tst_ChannelFrequency::accepted_data()
     QTest::newRow("digits below 100 Hz dropped") << "145.51234" << qint64(145'512'300);
     QTest::newRow("lowest") << "25" << qint64(25'000'000);
     QTest::newRow("highest") << "999.9998" << qint64(999'999'800);
-    QTest::newRow("just under the highest, cut to 100 Hz") << "999999899" << qint64(999'999'800);
+    QTest::newRow("just under the highest, to the nearest 100 Hz") << "999999849" << qint64(999'999'800);
+    QTest::newRow("the top, held on the top step") << "999999999" << qint64(999'999'900);
 }
 
 void tst_ChannelFrequency::accepted()
