@@ -3,6 +3,8 @@
 
 #include "tools/virtual-r7000/VirtualR7000.h"
 
+#include <utility>
+
 namespace virtualr7000 {
 
 namespace {
@@ -34,11 +36,30 @@ void PacedBus::fromController(QByteArrayView bytes)
 
 void PacedBus::toController(const QByteArray& bytes)
 {
-    m_queuedOut += bytes.size();
-    if (!m_ownFrame.isEmpty() && bytes == m_ownFrame) {
-        m_ownFrameEnd = m_queuedOut;
-        m_ownFrame.clear();
+    if (m_ownFrame.isEmpty() || bytes != m_ownFrame) {
+        queueOut(bytes);
+        return;
     }
+    m_ownFrame.clear();
+    // Like a radio on a one-wire bus, it begins a frame of its own only once the line is free of
+    // the controller's bytes.
+    m_waitingFrames.append(bytes);
+    sendWaitingFrames();
+}
+
+void PacedBus::sendWaitingFrames()
+{
+    if (!m_toRadio.idle())
+        return;
+    for (const QByteArray& frame : std::exchange(m_waitingFrames, {})) {
+        queueOut(frame);
+        m_ownFrameEnd = m_queuedOut;
+    }
+}
+
+void PacedBus::queueOut(const QByteArray& bytes)
+{
+    m_queuedOut += bytes.size();
     m_toController.send(bytes);
 }
 
@@ -51,6 +72,7 @@ void PacedBus::reachRadio(QByteArrayView bytes)
         m_lastIn = byte;
     }
     m_radio.receive(bytes);
+    sendWaitingFrames();
 }
 
 } // namespace virtualr7000

@@ -4,6 +4,7 @@
 #include "tools/virtual-r7000/PacedLine.h"
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QByteArrayView>
 #include <QObject>
 
@@ -15,8 +16,10 @@ namespace virtualr7000 {
 // controller's bytes reach the radio, and everything the radio's side puts on the line (the
 // echo, replies, broadcasts) reaches the controller, no faster than the line carries them.
 //
-// It counts collisions: a controller's frame that begins reaching the radio while a frame of
-// the radio's own is still on its way out. On a real one-wire bus both would be garbled.
+// The radio holds a frame of its own (a reply, a broadcast) until the controller's bytes have
+// passed, as a radio on a one-wire bus waits for a free line. The bus counts collisions: a
+// controller's frame that begins reaching the radio while a frame of the radio's own is waiting
+// or on its way out. On a real bus both would be garbled.
 class PacedBus : public QObject
 {
     Q_OBJECT
@@ -31,6 +34,8 @@ public:
 private:
     void reachRadio(QByteArrayView bytes);
     void toController(const QByteArray& bytes);
+    void sendWaitingFrames();
+    void queueOut(const QByteArray& bytes);
 
     VirtualR7000& m_radio;
     PacedLine::Sink m_sink;
@@ -41,6 +46,7 @@ private:
     qint64 m_sentOut = 0;
     qint64 m_ownFrameEnd = 0;
     QByteArray m_ownFrame; // announced by the radio, about to be queued
+    QByteArrayList m_waitingFrames; // the radio's own, held while the controller sends
     char m_lastIn = '\xFD';
     int m_collisions = 0;
 };
