@@ -92,7 +92,7 @@ auto repeated(int runs, Measure measure)
     return samples;
 }
 
-Results measureEverything(int runs, int idleSeconds, int floodSeconds)
+Results measureTuningSteps(int runs)
 {
     Results results;
     results.when = QDateTime::currentDateTime().toString(Qt::ISODate);
@@ -106,6 +106,12 @@ Results measureEverything(int runs, int idleSeconds, int floodSeconds)
         const TuningRoundTrips trips = tuningRoundTrips(baud, runs);
         results.roundTrips.append({baud, trips.stepMs, trips.pageUpMs});
     }
+    return results;
+}
+
+Results measureEverything(int runs, int idleSeconds, int floodSeconds)
+{
+    Results results = measureTuningSteps(runs);
     const bool haveRigctl = !RigctlClient::program().isEmpty();
     if (haveRigctl) {
         for (const int baud : {9600, 1200}) {
@@ -211,13 +217,17 @@ int main(int argc, char* argv[])
     const QCommandLineOption flood(QStringLiteral("flood-seconds"),
                                    QStringLiteral("Length of each broadcast flood and of the scan (default 60)."),
                                    QStringLiteral("S"), QStringLiteral("60"));
-    parser.addOptions({output, runs, idle, flood});
+    const QCommandLineOption tuningOnly(QStringLiteral("tuning-only"),
+                                        QStringLiteral("Measure only the tuning steps at 9600 and 1200 baud."));
+    parser.addOptions({output, runs, idle, flood, tuningOnly});
     parser.process(application);
 
     try {
-        const QString table =
-            formatResults(measureEverything(qMax(1, parser.value(runs).toInt()), qMax(1, parser.value(idle).toInt()),
-                                            qMax(1, parser.value(flood).toInt())));
+        const int runCount = qMax(1, parser.value(runs).toInt());
+        const QString table = parser.isSet(tuningOnly)
+            ? tuningStepSection(measureTuningSteps(runCount))
+            : formatResults(measureEverything(runCount, qMax(1, parser.value(idle).toInt()),
+                                              qMax(1, parser.value(flood).toInt())));
         std::fputs(qPrintable(table), stdout);
         if (parser.isSet(output)) {
             QFile file(parser.value(output));

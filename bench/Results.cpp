@@ -108,14 +108,9 @@ QString memorySection(const Results& r)
 
 } // namespace
 
-QString formatResults(const Results& r)
+QString tuningStepSection(const Results& r)
 {
     QString text;
-    text += QStringLiteral("# Vexar benchmark\n\n");
-    text += QStringLiteral("%1 on %2, commit %3, Qt platform %4; load average %5 as the bench began, %6 as it "
-                           "ended. Every figure is the median of the runs given beside it.\n\n")
-                .arg(r.when, r.machine, r.commit, r.platform, r.loadBefore, r.loadAfter);
-
     text += QStringLiteral("## Tuning step: arrow press to FFreq updated\n\n");
     text += row({QStringLiteral("baud"), QStringLiteral("runs"), QStringLiteral("round trip (ms)"),
                  QStringLiteral("line floor (ms)"), QStringLiteral("ratio to floor")});
@@ -132,6 +127,18 @@ QString formatResults(const Results& r)
                            "the echoes and the reply on the paced line (34 bytes), so a ratio below 1 is possible.\n\n")
                 .arg(TuningStepLineBytes);
 
+    return text;
+}
+
+QString formatResults(const Results& r)
+{
+    QString text;
+    text += QStringLiteral("# Vexar benchmark\n\n");
+    text += QStringLiteral("%1 on %2, commit %3, Qt platform %4; load average %5 as the bench began, %6 as it "
+                           "ended. Every figure is the median of the runs given beside it.\n\n")
+                .arg(r.when, r.machine, r.commit, r.platform, r.loadBefore, r.loadAfter);
+
+    text += tuningStepSection(r);
     text += pageUpSection(r);
 
     text += QStringLiteral("## Set and read the frequency: Vexar and rigctl (IC-R7000 model) on the same receiver\n\n");

@@ -63,3 +63,5 @@ struct Results
 
 // The figures as a Markdown page: medians, each with the number of runs behind it.
 QString formatResults(const Results& results);
+// The tuning steps' table alone, for a quick comparison of two builds.
+QString tuningStepSection(const Results& results);

@@ -28,6 +28,15 @@ bool dataIsReport(const QByteArray& data, qsizetype limit)
     return data.size() <= limit && !data.contains(CivFrame::Collision) && !data.contains(CivFrame::Preamble);
 }
 
+// A frame cut off without its end byte runs on into the frame behind it, up to that frame's end:
+// when that one begins as the matcher's own frames do, it is whole and is what the radio said.
+// Anything else is passed on as it came, for dataIsReport() to judge.
+QByteArray lastFrame(const QByteArray& data, const QByteArray& start)
+{
+    const qsizetype next = data.lastIndexOf(start);
+    return next < 0 ? data : data.mid(next + start.size());
+}
+
 } // namespace
 
 ReceiverLink::ReceiverLink(QObject* parent)
@@ -48,7 +57,7 @@ ReceiverLink::ReceiverLink(QObject* parent)
     tmrTimeOut->setSingleShot(true);
     connect(tmrTimeOut, &QTimer::timeout, this, [this] {
         if (m_searchRound > 0)
-            searchWait(m_searchRound + 1);
+            searchRoundEnded();
         else
             requestTimedOut();
     });
@@ -104,13 +113,26 @@ void ReceiverLink::createMatchers()
     m_acknowledged = matcher("acknowledged", fromReceiver(ControllerAddress, Acknowledged), BroadcastMatcherTimeoutMs, true);
     m_refused = matcher("refused", fromReceiver(ControllerAddress, Refused), BroadcastMatcherTimeoutMs, true);
 
-    connect(pdGetFreq, &DataPacket::packet, this,
-            [this](const QByteArray& data) { takeFrequency(data, Source::Reply); });
-    connect(pdGetFreqTx, &DataPacket::packet, this,
-            [this](const QByteArray& data) { takeFrequency(data, Source::Broadcast); });
-    connect(pdGetMode, &DataPacket::packet, this,
-            [this](const QByteArray& data) { takeMode(data, Source::Broadcast); });
-    connect(m_modeReplies, &DataPacket::packet, this, [this](const QByteArray& data) { takeMode(data, Source::Reply); });
+    connect(pdGetFreq, &DataPacket::packet, this, [this](const QByteArray& data) {
+        takeFrequency(lastFrame(data, pdGetFreq->startString()), Source::Reply);
+    });
+    connect(pdGetFreqTx, &DataPacket::packet, this, [this](const QByteArray& data) {
+        takeFrequency(lastFrame(data, pdGetFreqTx->startString()), Source::Broadcast);
+    });
+    connect(pdGetMode, &DataPacket::packet, this, [this](const QByteArray& data) {
+        takeMode(lastFrame(data, pdGetMode->startString()), Source::Broadcast);
+    });
+    connect(m_modeReplies, &DataPacket::packet, this, [this](const QByteArray& data) {
+        takeMode(lastFrame(data, m_modeReplies->startString()), Source::Reply);
+    });
+    // A short time-out drops a frame cut off without its end byte and switches its matcher off;
+    // the frames behind it are whole, so it looks for them again at once.
+    for (DataPacket* packet : {pdGetFreqTx, pdGetModeTx, m_acknowledged, m_refused}) {
+        connect(packet, &DataPacket::timeout, this, [this, packet] {
+            if (isOpen())
+                packet->setEnabled(true);
+        });
+    }
     connect(m_acknowledged, &DataPacket::packet, this, [this](const QByteArray& data) {
         if (data.isEmpty())
             takeAcknowledgement(true);
@@ -303,11 +325,14 @@ void ReceiverLink::takeFrequency(const QByteArray& data, Source source)
     m_frequencyKnown = true;
     storeFrequency(*hertz);
     emit frequencyReported(*hertz, source);
-    if (m_searchRound > 0)
-        searchTookFrequency();
-    else if (headIs(Request::Kind::Tune) ? *hertz == qint64(*m_queue.first().units) * 100
-                                         : headIs(Request::Kind::ReadFrequency) && source == Source::Reply)
-        finish(Outcome::Confirmed);
+    if (m_searchRound > 0) {
+        searchTookFrequency(source);
+        return;
+    }
+    if (headIs(Request::Kind::Tune) && *hertz == qint64(*m_queue.first().units) * 100)
+        m_queue.first().confirmed = true;
+    if (source == Source::Reply && (headIs(Request::Kind::Tune) || headIs(Request::Kind::ReadFrequency)))
+        replyCame();
 }
 
 void ReceiverLink::takeMode(const QByteArray& data, Source source)
@@ -325,7 +350,7 @@ void ReceiverLink::takeMode(const QByteArray& data, Source source)
     if (!setModeWaiting())
         storeMode(*mode);
     if (source == Source::Reply && headIs(Request::Kind::ReadMode))
-        finish(Outcome::Confirmed);
+        replyCame();
 }
 
 void ReceiverLink::takeAcknowledgement(bool done)

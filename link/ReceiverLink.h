@@ -191,6 +191,9 @@ private:
         std::optional<qint32> units; // where a tune or a set-frequency frame leaves the radio
         TReceiverMode mode = rmAM; // SetMode
         QList<Done> callers;
+        // Replies still owed: the request ends when the last has come, or at its time-out.
+        int repliesOwed = 0;
+        bool confirmed = false; // a report carried the frequency a tune asked for
     };
 
     void createMatchers();
@@ -219,11 +222,14 @@ private:
     bool headIs(Request::Kind kind) const;
     bool setModeWaiting() const;
     void askAgain();
+    void replyCame();
+    void dropUnsent();
 
     // The search (ReceiverLinkSearch.cpp).
     void searchWait(int round);
     void endSearch(Outcome outcome);
-    void searchTookFrequency();
+    void searchTookFrequency(Source source);
+    void searchRoundEnded();
 
     ComPort* pdComPort = nullptr;
     DataPacket* pdGetFreq = nullptr;
@@ -257,5 +263,7 @@ private:
 
     Done m_searchDone;
     int m_searchRound = 0; // 0: no search; 1, 2: the wait running
+    int m_searchRepliesOwed = 0; // replies to this wait's requests not yet in
+    bool m_searchHeard = false; // a frequency frame came during this wait
     bool m_found = false;
 };

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The queue of requests to the radio: one on the wire at a time, each ended by the radio's
-// confirmation, a refusal, its time-out or the port closing.
+// The queue of requests to the radio: one on the wire at a time, each ended by the last reply it
+// asked for, a refusal, its time-out or the port closing. The next request's frames go out only
+// then, so that they never begin while the radio is still answering (on a one-wire bus that would
+// be a collision). A time-out drops everything not yet on the line: a radio that comes back
+// must not carry out requests nobody is waiting for any more.
 
 #include "link/BandPlan.h"
 #include "link/ReceiverLink.h"
 #include "platform/application/Errors.h"
+#include "platform/serial/ComPort.h"
 #include "platform/serial/DataPacket.h"
 
 #include <QTimer>
@@ -194,14 +198,22 @@ void ReceiverLink::enqueue(Request request, Done done)
     if (request.kind == Request::Kind::SetMode)
         storeMode(request.mode);
     if (request.kind == Request::Kind::Tune) {
-        // Only the newest of the tunes not yet on the wire matters; its callers hear how the
-        // newest one ends.
-        for (qsizetype i = m_queue.size() - 1; i >= (m_onWire ? 1 : 0); --i) {
-            if (m_queue.at(i).kind == Request::Kind::Tune) {
-                request.callers = m_queue.at(i).callers + request.callers;
-                m_queue[i] = std::move(request);
+        // Only the newest tune matters. One for the frequency the newest already sets, on the wire
+        // or waiting, joins it; one for another frequency replaces a tune still waiting, whose
+        // callers then hear how the newest one ends.
+        for (qsizetype i = m_queue.size() - 1; i >= 0; --i) {
+            Request& queued = m_queue[i];
+            if (queued.kind != Request::Kind::Tune)
+                continue;
+            if (queued.units == request.units) {
+                queued.callers += request.callers;
                 return;
             }
+            if (i == 0 && m_onWire)
+                break;
+            request.callers = queued.callers + request.callers;
+            queued = std::move(request);
+            return;
         }
     }
     m_queue.append(std::move(request));
@@ -214,10 +226,13 @@ void ReceiverLink::startNext()
         return;
     m_onWire = true;
     m_heardOnWire = false;
-    const Request& request = m_queue.first();
-    qsizetype bytesOut = 0;
+    // Copies: whoever hears frameSent may queue requests of its own meanwhile.
+    const Request::Kind kind = m_queue.first().kind;
+    const QList<QByteArray> frames = m_queue.first().frames;
+    // Bytes still waiting for the line go out first: the wait runs from when ours are on it.
+    qsizetype bytesOut = pdComPort->bytesUnsent();
     try {
-        for (const QByteArray& frame : request.frames) {
+        for (const QByteArray& frame : frames) {
             send(frame);
             bytesOut += frame.size();
         }
@@ -226,15 +241,19 @@ void ReceiverLink::startNext()
         finish(Outcome::Lost);
         return;
     }
+    int repliesOwed = 0;
     int waitMs = ReplyWaitMs;
-    switch (request.kind) {
+    switch (kind) {
     case Request::Kind::Tune:
+        repliesOwed = 2;
         waitMs += lineTimeMs(bytesOut + 2 * FrequencyReplyBytes);
         break;
     case Request::Kind::ReadFrequency:
+        repliesOwed = 1;
         waitMs += lineTimeMs(bytesOut + FrequencyReplyBytes);
         break;
     case Request::Kind::ReadMode:
+        repliesOwed = 1;
         m_modeReplies->setEnabled(true);
         waitMs += lineTimeMs(bytesOut + ModeReplyBytes);
         break;
@@ -243,6 +262,9 @@ void ReceiverLink::startNext()
         waitMs = lineTimeMs(bytesOut + AcknowledgementBytes) + AcknowledgementMarginMs;
         break;
     }
+    if (!m_onWire || m_queue.isEmpty())
+        return;
+    m_queue.first().repliesOwed = repliesOwed;
     tmrTimeOut->start(waitMs);
 }
 
@@ -280,14 +302,43 @@ void ReceiverLink::requestTimedOut()
         finish(Outcome::Confirmed);
         return;
     }
+    // A reply lost on the line does not undo the one that confirmed the tune.
+    if (m_queue.first().confirmed) {
+        finish(Outcome::Confirmed);
+        return;
+    }
     emit replyTimedOut();
     if (!m_heardOnWire && m_answering) {
         m_answering = false;
         emit answeringChanged(false);
     }
+    dropUnsent();
     finish(Outcome::TimedOut);
     if (!m_answering)
         m_askAgain->start(AskAgainMs);
+}
+
+void ReceiverLink::replyCame()
+{
+    Request& request = m_queue.first();
+    if (--request.repliesOwed > 0)
+        return;
+    // A tune whose replies all carry another frequency was overtaken by the front panel: the
+    // radio answers, but not where it was asked to be.
+    finish(request.kind != Request::Kind::Tune || request.confirmed ? Outcome::Confirmed : Outcome::TimedOut);
+}
+
+void ReceiverLink::dropUnsent()
+{
+    pdComPort->clearOutput();
+    if (m_queue.size() < 2)
+        return;
+    const QList<Request> unsent = m_queue.mid(1);
+    m_queue.resize(1);
+    for (const Request& request : unsent) {
+        for (const Done& caller : request.callers)
+            caller(Outcome::TimedOut);
+    }
 }
 
 void ReceiverLink::heard()

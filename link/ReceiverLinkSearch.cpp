@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Looking for the radio: the read-frequency frame twice, a wait for any frequency frame, then
-// one more frame and a second wait; a frequency frame during the second wait finds it.
+// one more frame and a second wait; a frequency frame during the second wait finds it. A wait
+// that has its frame ends once the radio has answered every request of that wait, so that the
+// next frame never goes out over a reply still coming.
 
 #include "link/ReceiverLink.h"
 
@@ -39,6 +41,9 @@ void ReceiverLink::searchWait(int round)
         return;
     }
     m_searchRound = round;
+    // The first wait answers the search's opening frame too.
+    m_searchRepliesOwed = round == 1 ? 2 : 1;
+    m_searchHeard = false;
     // Every wait begins with a request of its own.
     try {
         send(CivFrame::readFrequency(m_radioAddress));
@@ -49,11 +54,24 @@ void ReceiverLink::searchWait(int round)
     tmrTimeOut->start(ReplyWaitMs);
 }
 
-void ReceiverLink::searchTookFrequency()
+void ReceiverLink::searchTookFrequency(Source source)
+{
+    if (source == Source::Reply && m_searchRepliesOwed > 0)
+        --m_searchRepliesOwed;
+    m_searchHeard = true;
+    if (m_searchRepliesOwed == 0)
+        searchRoundEnded();
+}
+
+void ReceiverLink::searchRoundEnded()
 {
     tmrTimeOut->stop();
     if (m_searchRound == 1) {
         searchWait(2);
+        return;
+    }
+    if (!m_searchHeard) {
+        endSearch(Outcome::TimedOut);
         return;
     }
     m_found = true;

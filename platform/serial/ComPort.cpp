@@ -213,6 +213,22 @@ qint64 ComPort::bytesToWrite() const
     return isOpen() ? m_serial->bytesToWrite() : 0;
 }
 
+qint64 ComPort::bytesUnsent() const
+{
+    if (!isOpen())
+        return 0;
+    int inDriver = 0;
+    if (::ioctl(int(m_serial->handle()), TIOCOUTQ, &inDriver) != 0)
+        inDriver = 0;
+    return m_serial->bytesToWrite() + inDriver;
+}
+
+void ComPort::clearOutput()
+{
+    if (isOpen())
+        m_serial->clear(QSerialPort::Output);
+}
+
 PacketDispatcher* ComPort::packetDispatcher() const
 {
     return m_dispatcher;

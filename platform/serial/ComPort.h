@@ -53,6 +53,10 @@ public:
     // wait in the port's own output buffer.
     int handle() const;
     qint64 bytesToWrite() const;
+    // Bytes written but not yet on the line: the port's own buffer and the driver's.
+    qint64 bytesUnsent() const;
+    // Drops every byte not yet on the line, so that nothing queued goes out later.
+    void clearOutput();
 
     PacketDispatcher* packetDispatcher() const;
 

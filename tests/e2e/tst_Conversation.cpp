@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QHostAddress>
+#include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTest>
 #include <QWheelEvent>
@@ -101,6 +102,9 @@ private slots:
     void modeIsReadAfterTheSearch();
     void silentRadioIsToldAndAskedAgain();
     void clientsAndWheelEndOnTheLastRequest();
+    void modeSetWhileTheOldOneIsReported();
+    void dialTurnedDuringAClientsTune();
+    void reconnectingAfterASilentSpell();
 };
 
 void TestConversation::initTestCase()
@@ -204,6 +208,83 @@ void TestConversation::clientsAndWheelEndOnTheLastRequest()
     QCOMPARE(rig.line.radio.frequency(), 433'920'000);
     QCOMPARE(rig.probe->FFreq(), 433'920'000);
     QCOMPARE(ask(first, "f\n", 1), QByteArray("433920000\n"));
+}
+
+// Right after connecting, the mode read is on the wire when the operator picks narrow FM; the
+// radio's reply, still its old AM, arrives before the set goes out and must not undo it.
+void TestConversation::modeSetWhileTheOldOneIsReported()
+{
+    RadioAndWindow rig;
+    rig.line.radio.setMode(virtualr7000::Mode::AM);
+    rig.line.pace(1200);
+    rig.probe->control<QAbstractButton>("swOpen")->click();
+    QVERIFY(rig.probe->FOpen());
+    QCOMPARE(rig.probe->link()->pendingRequests(), 1);
+    QSignalSpy reports(rig.probe->link(), &ReceiverLink::modeReported);
+    auto* rgMode = rig.probe->control<RadioGroup>("rgMode");
+    rgMode->setItemIndex(2);
+
+    QTRY_COMPARE_WITH_TIMEOUT(rig.probe->link()->pendingRequests(), 0, 10000);
+    QCOMPARE(reports.size(), 1);
+    QCOMPARE(reports.first().first().value<TReceiverMode>(), rmAM);
+    QCOMPARE(rig.line.radio.mode(), virtualr7000::Mode::FMN);
+    QCOMPARE(rgMode->itemIndex(), 2);
+    QCOMPARE(rig.probe->FMode(), rmFMN);
+    QVERIFY(rig.window->ShareRadio(QHostAddress::LocalHost, 45120));
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, 45120);
+    QVERIFY(client.waitForConnected(5000));
+    QCOMPARE(ask(client, "m\n", 2), QByteArray("FM\n15000\n"));
+}
+
+// The operator turns the dial while a client's tune is on the wire: its replies carry the dial's
+// frequency. The radio has answered all the same: nothing says it does not, and it is not asked
+// again.
+void TestConversation::dialTurnedDuringAClientsTune()
+{
+    ConnectedRig rig;
+    QVERIFY(rig.ready);
+    QVERIFY(rig.window->ShareRadio(QHostAddress::LocalHost, 45121));
+    QSignalSpy answering(rig.probe->link(), &ReceiverLink::answeringChanged);
+    connect(&rig.line.radio, &VirtualR7000::frequencyChanged, &rig.line, [&rig](qint64 hertz) {
+        if (hertz == 146'000'000)
+            rig.line.radio.tune(433'920'000);
+    });
+    rig.line.radio.clearLog();
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, 45121);
+    QVERIFY(client.waitForConnected(5000));
+    QVERIFY(!ask(client, "F 146000000\n", 1).isEmpty());
+
+    QTRY_COMPARE(rig.probe->FFreq(), 433'920'000);
+    // Longer than the link waits before it asks a radio that stopped answering again.
+    QTest::qWait(3000);
+    QVERIFY(answering.isEmpty());
+    QVERIFY(rig.probe->panel(3) != QStringLiteral("The radio does not answer"));
+    QCOMPARE(rig.line.radio.commandsHeard(virtualr7000::command::ReadFrequency).size(), 2);
+    QCOMPARE(rig.probe->link()->pendingRequests(), 0);
+}
+
+// A radio found anew after the switch went off and on is answering from the start: the link does
+// not announce that it answers again.
+void TestConversation::reconnectingAfterASilentSpell()
+{
+    ConnectedRig rig;
+    QVERIFY(rig.ready);
+    rig.line.radio.setSilent(true);
+    rig.notch(MegahertzCell);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.probe->panel(3), QStringLiteral("The radio does not answer"), 10000);
+    rig.flickSwitch();
+    QVERIFY(!rig.probe->FOpen());
+    rig.line.radio.setSilent(false);
+
+    QSignalSpy answering(rig.probe->link(), &ReceiverLink::answeringChanged);
+    rig.flickSwitch();
+    QVERIFY(rig.probe->FOpen());
+    QTest::qWait(2500);
+    QVERIFY(answering.isEmpty());
+    QCOMPARE(rig.probe->panel(1), QStringLiteral("Found Radio"));
+    QCOMPARE(rig.probe->panel(3), QStringLiteral("Radio Ready"));
 }
 
 QTEST_MAIN(TestConversation)

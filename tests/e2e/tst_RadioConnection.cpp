@@ -36,7 +36,8 @@ private slots:
     void addressSixteen_data();
     void addressSixteen();
     void frequencyBroadcastCompletesSearch();
-    void broadcastTimeoutSwitchesMatcherOff();
+    void cutBroadcastIsDropped_data();
+    void cutBroadcastIsDropped();
     void modeBroadcastSelectsModeAndEchoesIt();
     void modeBroadcastWhileSimulating();
     void propertiesAnnounceChanges();
@@ -176,32 +177,34 @@ void TestRadioConnection::frequencyBroadcastCompletesSearch()
     QTRY_COMPARE(rig.probe->panel(1), QStringLiteral("No Answer"));
 }
 
-void TestRadioConnection::broadcastTimeoutSwitchesMatcherOff()
+void TestRadioConnection::cutBroadcastIsDropped_data()
 {
+    QTest::addColumn<int>("pauseMs");
+    // Past the broadcasts' 275 ms: the matcher gives the cut frame up before anything follows.
+    QTest::newRow("the line quiet after the cut") << 600;
+    // Within it: the cut frame runs on into the whole one.
+    QTest::newRow("a whole broadcast right behind it") << 0;
+}
+
+// A broadcast cut off without its end byte is dropped; the radio is followed again from the next
+// whole broadcast, without a new search.
+void TestRadioConnection::cutBroadcastIsDropped()
+{
+    QFETCH(int, pauseMs);
     RadioAndWindow rig;
     rig.line.radio.tune(145'000'000);
     rig.flickSwitch();
     QVERIFY(rig.probe->FOpen());
     DataPacket* pdGetFreqTx = rig.probe->pdGetFreqTx();
 
-    // A broadcast whose end byte comes more than 275 ms after its start bytes.
     rig.line.radio.injectRaw(QByteArray::fromHex("FEFE0008000000"));
-    QTRY_VERIFY_WITH_TIMEOUT(!pdGetFreqTx->isEnabled(), 2000);
-    rig.line.radio.injectRaw(QByteArray::fromHex("501501FD"));
-    // It stays off: later broadcasts are not taken in.
-    rig.line.radio.sendBroadcast(0x00, QByteArray::fromHex("0000001601"));
-    QTest::qWait(300);
-    QCOMPARE(rig.probe->FFreq(), 145'000'000);
-    QVERIFY(!pdGetFreqTx->isEnabled());
-
-    // Until the next successful search.
-    rig.flickSwitch();
-    QVERIFY(!rig.probe->FOpen());
-    rig.flickSwitch();
-    QVERIFY(rig.probe->FOpen());
-    QVERIFY(pdGetFreqTx->isEnabled());
+    QTest::qWait(pauseMs);
     rig.line.radio.sendBroadcast(0x00, QByteArray::fromHex("0000001601"));
     QTRY_COMPARE(rig.probe->FFreq(), 116'000'000);
+    QVERIFY(pdGetFreqTx->isEnabled());
+    rig.line.radio.tune(433'920'000);
+    QTRY_COMPARE(rig.probe->FFreq(), 433'920'000);
+    QVERIFY(rig.recorder.errors.isEmpty());
 }
 
 void TestRadioConnection::modeBroadcastSelectsModeAndEchoesIt()

@@ -18,6 +18,10 @@ void VirtualR7000::receive(QByteArrayView bytes)
     // the radio can have understood a single frame.
     if (m_echo)
         emit transmitted(bytes.toByteArray());
+    if (m_deaf) {
+        m_assembler.reset();
+        return;
+    }
     for (const QByteArray& frame : m_assembler.feed(bytes))
         handle(frame);
 }
@@ -72,6 +76,11 @@ void VirtualR7000::setGhz(bool on)
 void VirtualR7000::setSilent(bool on)
 {
     m_silent = on;
+}
+
+void VirtualR7000::setDeaf(bool on)
+{
+    m_deaf = on;
 }
 
 void VirtualR7000::noise(int count)

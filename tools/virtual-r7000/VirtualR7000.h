@@ -46,6 +46,7 @@ public:
     bool ghz() const { return m_ghz; }
     Mode mode() const { return m_mode; }
     bool silent() const { return m_silent; }
+    bool deaf() const { return m_deaf; }
     bool echo() const { return m_echo; }
     quint8 address() const { return m_address; }
     bool ack() const { return m_ack; }
@@ -73,6 +74,9 @@ public:
     // A silent radio still hears and obeys but puts nothing of its own on the line: no replies,
     // no acknowledgements, no broadcasts. The bus echo belongs to the interface and goes on.
     void setSilent(bool on);
+    // A deaf radio takes in nothing that reaches it (as when it is switched off): no frame of
+    // that time is ever carried out. The bus echo goes on.
+    void setDeaf(bool on);
     // Random bytes on the line, as when the radio is switched on or a relay clicks.
     void noise(int count);
 
@@ -120,6 +124,7 @@ private:
     bool m_ghz = false;
     Mode m_mode = Mode::FMN;
     bool m_silent = false;
+    bool m_deaf = false;
     bool m_echo = true;
     quint8 m_address = DefaultAddress;
     bool m_ack = false;
