@@ -3,6 +3,7 @@
 #include "memory/window/TfrmMemories.h"
 
 #include "memory/ChannelList.h"
+#include "memory/MemoryConversation.h"
 #include "platform/application/Messages.h"
 
 #include <QCloseEvent>

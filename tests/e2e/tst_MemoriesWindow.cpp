@@ -246,8 +246,10 @@ void TestMemoriesWindow::modeCellIsAListOfTheModes()
     QCOMPARE(offered, channelModeNames());
     QCOMPARE(modes->currentText(), QStringLiteral("FMN"));
     modes->setCurrentIndex(modes->findText(QStringLiteral("SSB")));
+    // The view takes the editor's choice on Enter, from the event loop.
     QTest::keyClick(modes, Qt::Key_Return);
-    QCOMPARE(table->channel(5).contents, (ChannelSlot{ChannelContents{145'500'000, rmSSB}}));
+    QTRY_COMPARE(table->channel(5).contents, (ChannelSlot{ChannelContents{145'500'000, rmSSB}}));
+    QTRY_VERIFY(!view->findChild<QComboBox*>(QStringLiteral("comboChannelMode")));
 }
 
 // Names imported with new contents are shown at once and kept only when those contents are on the
