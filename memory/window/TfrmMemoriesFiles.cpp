@@ -23,6 +23,24 @@ QString counted(qsizetype count, const char* noun)
     return QStringLiteral("%1 %2%3").arg(count).arg(QLatin1String(noun), count == 1 ? "" : "s");
 }
 
+// Of the rows left out, the message lists this many: a file of many thousand rows would make a
+// list nobody reads and a message box that takes seconds to lay out.
+constexpr qsizetype MostRowsListed = 1000;
+
+QString leftOutList(const QList<RejectedRow>& rejected)
+{
+    if (rejected.size() <= MostRowsListed)
+        return FrequencyFile::rejectedReport(rejected);
+    return FrequencyFile::rejectedReport(rejected.first(MostRowsListed)) + QLatin1Char('\n')
+        + QObject::tr("… and %1 more.").arg(counted(rejected.size() - MostRowsListed, "row"));
+}
+
+QString nothingToExport()
+{
+    return QObject::tr("No channel holds a frequency: nothing to export. Read the channels from the radio or "
+                       "import a file first.");
+}
+
 } // namespace
 
 void TfrmMemories::btnImportMemoriesClick()
@@ -36,7 +54,7 @@ void TfrmMemories::btnImportMemoriesClick()
 void TfrmMemories::btnExportMemoriesClick()
 {
     if (rowsFromTable(m_table).isEmpty()) {
-        exportTo({}, FrequencyFile::Format::Chirp);
+        lblMemoryReport->setText(nothingToExport());
         return;
     }
     QString filter;
@@ -102,7 +120,7 @@ void TfrmMemories::importRead(const QString& path, const ChannelFileImport& read
     if (!imported.rejected.isEmpty())
         Messages::ShowMessage(tr("%1: %2 left out, which this radio's channels cannot hold:")
                                   .arg(file, counted(imported.rejected.size(), "row")),
-                              FrequencyFile::rejectedReport(imported.rejected));
+                              leftOutList(imported.rejected));
     emit importEnded(true);
 }
 
@@ -110,9 +128,7 @@ bool TfrmMemories::exportTo(const QString& path, FrequencyFile::Format format)
 {
     const QList<FrequencyRow> rows = rowsFromTable(m_table);
     if (rows.isEmpty()) {
-        lblMemoryReport->setText(
-            tr("No channel holds a frequency: nothing to export. Read the channels from the radio or import a "
-               "file first."));
+        lblMemoryReport->setText(nothingToExport());
         return false;
     }
     try {
