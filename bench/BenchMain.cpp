@@ -4,6 +4,7 @@
 
 #include "bench/BenchError.h"
 #include "bench/HiveScenario.h"
+#include "bench/ImportScenario.h"
 #include "bench/ListeningScenarios.h"
 #include "bench/MemoryScenarios.h"
 #include "bench/MonitorScenarios.h"
@@ -25,6 +26,9 @@
 #include <cstdio>
 
 namespace {
+
+// The largest file of bookmarks found imported into the memory window by a user.
+constexpr int LargeImportRows = 94'526;
 
 void progress(const QString& text)
 {
@@ -184,6 +188,9 @@ Results measureEverything(int runs, int idleSeconds, int floodSeconds)
     radio.terminate();
     radio.waitForFinished(5000);
 
+    progress(QStringLiteral("a file of %1 bookmarks imported into the memory window").arg(LargeImportRows));
+    results.import = largeImportIntoMemoryWindow(LargeImportRows, qMax(3, runs / 3));
+
     progress(QStringLiteral("the largest hive, read and saved"));
     const HiveTimings hive = largeHiveReadAndSave(qMax(3, runs / 3));
     results.hiveBytes = hive.bytes;
@@ -219,8 +226,21 @@ int main(int argc, char* argv[])
                                    QStringLiteral("S"), QStringLiteral("60"));
     const QCommandLineOption tuningOnly(QStringLiteral("tuning-only"),
                                         QStringLiteral("Measure only the tuning steps at 9600 and 1200 baud."));
-    parser.addOptions({output, runs, idle, flood, tuningOnly});
+    const QCommandLineOption importOnly(QStringLiteral("import-only"),
+                                        QStringLiteral("Measure only the large import into the memory window."));
+    parser.addOptions({output, runs, idle, flood, tuningOnly, importOnly});
     parser.process(application);
+    if (parser.isSet(importOnly)) {
+        try {
+            std::fputs(qPrintable(importSection(
+                           largeImportIntoMemoryWindow(LargeImportRows, qMax(1, parser.value(runs).toInt())))),
+                       stdout);
+        } catch (const Error& error) {
+            std::fprintf(stderr, "vexar-bench: %s\n", qPrintable(error.message()));
+            return 1;
+        }
+        return 0;
+    }
 
     try {
         const int runCount = qMax(1, parser.value(runs).toInt());

@@ -214,6 +214,8 @@ QString formatResults(const Results& r)
                            "resident set over a session that connects to the virtual receiver, tunes ten steps, idles "
                            "a second and quits.\n");
 
+    text += QLatin1Char('\n') + importSection(r.import);
+
     text += QStringLiteral("\n## Settings store: the largest hive the reader accepts\n\n");
     text += row({QStringLiteral("hive (bytes)"), QStringLiteral("runs"), QStringLiteral("read (ms)"),
                  QStringLiteral("change one value and save (ms)")});
@@ -222,5 +224,27 @@ QString formatResults(const Results& r)
                  number(median(r.hiveSaveMs))});
     text += QStringLiteral("\nHalf of it values of one key, half keys under one parent; the save includes the fsync "
                            "of the new file.\n");
+    return text;
+}
+
+QString importSection(const ImportTimings& import)
+{
+    QString text = QStringLiteral("## Memory window: a file of %1 bookmarks imported\n\n").arg(import.rows);
+    text += row({QStringLiteral("rows"), QStringLiteral("left out"), QStringLiteral("runs"),
+                 QStringLiteral("import (ms)"), QStringLiteral("goal < 5000"), QStringLiteral("CPU (ms)"),
+                 QStringLiteral("longest the window stalled (ms)"), QStringLiteral("of it, the message box (ms)")});
+    text += row({QStringLiteral("---:"), QStringLiteral("---:"), QStringLiteral("---:"), QStringLiteral("---:"),
+                 QStringLiteral("---"), QStringLiteral("---:"), QStringLiteral("---:"), QStringLiteral("---:")});
+    const double ms = median(import.ms);
+    text += row({QString::number(import.rows), QString::number(import.leftOut), QString::number(import.ms.size()),
+                 number(ms), goal(ms < 5000), number(median(import.cpuMs)), number(median(import.longestStallMs)),
+                 number(median(import.messageMs))});
+    text += QStringLiteral(
+        "\nGqrx bookmarks of that many rows imported into the memory window, shown: the first 99 fill the "
+        "channels and the rest are left out (the message lists the first thousand). From the import asked for to "
+        "the table filled and the rows left out shown in the program's message box (made, shown and closed by the "
+        "bench); the CPU time is the whole program's, both threads. The file is read on a thread of its own; the window's clock ticks every 5 ms meanwhile, and the "
+        "longest gap between its ticks is how long the window could not answer, the message box's making "
+        "included.\n");
     return text;
 }

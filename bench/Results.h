@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "bench/ImportScenario.h"
 #include "bench/ListeningResults.h"
 #include "bench/MemoryScenarios.h"
 #include "bench/MonitorScenarios.h"
@@ -56,6 +57,7 @@ struct Results
     ListeningResults listening;
     QList<double> shownMs;
     QList<double> peakRssMiB;
+    ImportTimings import;
     qint64 hiveBytes = 0;
     QList<double> hiveReadMs;
     QList<double> hiveSaveMs;
@@ -65,3 +67,5 @@ struct Results
 QString formatResults(const Results& results);
 // The tuning steps' table alone, for a quick comparison of two builds.
 QString tuningStepSection(const Results& results);
+// The large import's section of that page.
+QString importSection(const ImportTimings& import);

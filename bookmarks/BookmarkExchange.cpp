@@ -2,6 +2,7 @@
 #include "bookmarks/BookmarkExchange.h"
 
 #include "formats/TextFile.h"
+#include "formats/TextLines.h"
 #include "platform/application/Errors.h"
 
 #include <algorithm>
@@ -41,9 +42,10 @@ Offered read(QStringView text)
 Offered fromContents(const FrequencyFile::Contents& contents, QStringView text)
 {
     Offered offered{contents.format, {}, contents.import.rejected, contents.tagColours};
+    const QList<QStringView> lines = TextLines::split(text);
     for (const ReadRow& read : contents.import.rows) {
         if (const std::optional<QString> problem = receiverProblem(read.row))
-            offered.rejected.append({read.line, FrequencyFile::lineOf(text, read.line), *problem});
+            offered.rejected.append({read.line, lines.value(read.line - 1).toString(), *problem});
         else
             offered.bookmarks.append(fromFrequencyRow(read.row));
     }

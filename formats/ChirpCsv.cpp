@@ -2,6 +2,7 @@
 #include "formats/ChirpCsv.h"
 
 #include "formats/CsvText.h"
+#include "formats/TextLines.h"
 #include "link/BandPlan.h"
 
 #include <QSet>
@@ -106,7 +107,7 @@ bool isComment(const CsvText::Record& record)
 // The separator of the first line that is no comment: CHIRP's header names its columns with it.
 QChar separatorOf(QStringView text)
 {
-    for (QStringView line : text.tokenize(u'\n')) {
+    for (QStringView line : TextLines::split(text)) {
         const QStringView trimmed = line.trimmed();
         if (trimmed.isEmpty() || trimmed.startsWith(u'#'))
             continue;

@@ -1,17 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/CsvText.h"
 
+#include "formats/TextLines.h"
+
 namespace CsvText {
 
 namespace {
 
 constexpr QChar Quote = u'"';
 constexpr QChar ByteOrderMark = QChar(0xFEFF);
-
-bool isLineEnd(QChar c)
-{
-    return c == u'\n' || c == u'\r';
-}
 
 // Reads the records one at a time; a quoted field runs on over line ends until its closing quote.
 class Reader
@@ -58,7 +55,8 @@ private:
                     quoted = false;
                 else
                     field += c;
-                if (c == u'\n')
+                // A CR LF inside a quoted field is one line end, kept as it stands.
+                if (TextLines::endAt(m_text, m_at) == 1)
                     ++m_line;
                 ++m_at;
                 continue;
@@ -67,9 +65,10 @@ private:
                 quoted = true;
             } else if (c == m_separator) {
                 record.fields.append(std::exchange(field, {}));
-            } else if (isLineEnd(c)) {
+            } else if (const qsizetype lineEnd = TextLines::endAt(m_text, m_at); lineEnd > 0) {
                 record.text = m_text.sliced(start, m_at - start).toString();
-                skipLineEnd();
+                m_at += lineEnd;
+                ++m_line;
                 endOfRecord = true;
                 continue;
             } else {
@@ -84,14 +83,6 @@ private:
         record.fields.append(field);
         record.complete = !quoted;
         return record;
-    }
-
-    void skipLineEnd()
-    {
-        if (m_text.at(m_at) == u'\r' && m_at + 1 < m_text.size() && m_text.at(m_at + 1) == u'\n')
-            ++m_at;
-        ++m_at;
-        ++m_line;
     }
 
     QStringView m_text;

@@ -8,7 +8,8 @@
 
 // Comma-separated text as RFC 4180 has it, with the separator chosen by the caller (',' or, in
 // the files of programs run where the comma is the decimal point, ';'): a field may be quoted,
-// a quoted field may hold the separator, line breaks and doubled quotes. Lines end in CRLF or LF.
+// a quoted field may hold the separator, line breaks and doubled quotes. Lines end in CR LF, LF or
+// a CR alone (TextLines).
 namespace CsvText {
 
 struct Record

@@ -3,6 +3,7 @@
 
 #include "formats/ChirpCsv.h"
 #include "formats/GqrxBookmarks.h"
+#include "formats/TextLines.h"
 #include "platform/application/Errors.h"
 
 #include <QFile>
@@ -16,13 +17,18 @@ namespace {
 const QString ChirpFilter = QStringLiteral("CHIRP CSV (*.csv)");
 const QString GqrxFilter = QStringLiteral("Gqrx bookmarks (bookmarks.csv *.csv)");
 
+// Gqrx's headings, after whatever comments come first ("# version ..."); a file whose first row
+// is data or a CHIRP header is no Gqrx file.
 bool isGqrx(QStringView text)
 {
-    for (QStringView line : text.tokenize(u'\n')) {
+    for (QStringView line : TextLines::split(text)) {
         const QStringView trimmed = line.trimmed();
         if (trimmed.isEmpty())
             continue;
-        return trimmed.startsWith(QLatin1String("# Tag name")) || trimmed.startsWith(QLatin1String("# Frequency"));
+        if (trimmed.startsWith(QLatin1String("# Tag name")) || trimmed.startsWith(QLatin1String("# Frequency")))
+            return true;
+        if (!trimmed.startsWith(u'#'))
+            return false;
     }
     return false;
 }
@@ -38,16 +44,6 @@ QString readText(const QString& path)
         throw Error(QStringLiteral("%1 is larger than 16 MiB: it is no list of frequencies.").arg(path));
     QStringDecoder decoder(QStringDecoder::Utf8);
     return decoder(file.readAll());
-}
-
-QString lineOf(QStringView text, int line)
-{
-    int number = 0;
-    for (QStringView candidate : text.tokenize(u'\n')) {
-        if (++number == line)
-            return candidate.toString();
-    }
-    return {};
 }
 
 Contents read(QStringView text)

@@ -9,8 +9,8 @@
 #include <QStringView>
 
 // A file of listed frequencies in either exchange format, told apart by what it holds: Gqrx's
-// bookmarks open with their "# Tag name" or "# Frequency" headings, anything else is read as
-// CHIRP's CSV.
+// bookmarks open with their "# Tag name" or "# Frequency" headings (after any other comment
+// lines), anything else is read as CHIRP's CSV.
 namespace FrequencyFile {
 
 enum class Format {
@@ -32,8 +32,6 @@ constexpr qint64 MostBytes = 16 * 1024 * 1024;
 // A file's text, read as UTF-8 with a byte-order mark skipped. Throws Error, naming the file,
 // when it cannot be read or is larger than MostBytes.
 QString readText(const QString& path);
-// Line `line` (counted from 1) of text, as it stands; empty past the end.
-QString lineOf(QStringView text, int line);
 
 Contents read(QStringView text);
 QString write(Format format, const QList<FrequencyRow>& rows, const QMap<QString, QString>& tagColours = {});

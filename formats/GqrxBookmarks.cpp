@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/GqrxBookmarks.h"
 
+#include "formats/TextLines.h"
 #include "link/BandPlan.h"
 
 #include <QSet>
@@ -119,10 +120,8 @@ Contents read(QStringView text)
     Contents contents;
     bool inTags = true;
     int lineNumber = 0;
-    for (QStringView line : text.tokenize(u'\n')) {
+    for (QStringView line : TextLines::split(text)) {
         ++lineNumber;
-        if (line.endsWith(u'\r'))
-            line.chop(1);
         const QStringView trimmed = line.trimmed();
         const QList<QStringView> fields = trimmed.split(u';');
         if (inTags) {

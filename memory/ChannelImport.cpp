@@ -2,8 +2,10 @@
 #include "memory/ChannelImport.h"
 
 #include "formats/FrequencyFile.h"
+#include "formats/TextLines.h"
 #include "memory/ChannelFrequency.h"
 #include "memory/MemoryTable.h"
+#include "platform/application/Errors.h"
 
 #include <optional>
 
@@ -33,8 +35,10 @@ ChannelImport channelsFromRows(const FrequencyImport& import, const QString& fil
 {
     ChannelImport result;
     result.rejected = import.rejected;
+    // Split once: a file of many rows may have most of them refused.
+    const QList<QStringView> lines = TextLines::split(fileText);
     const auto reject = [&](const ReadRow& read, const QString& reason) {
-        result.rejected.append({read.line, FrequencyFile::lineOf(fileText, read.line).trimmed(), reason});
+        result.rejected.append({read.line, lines.value(read.line - 1).trimmed().toString(), reason});
     };
 
     QList<ReadRow> unplaced;
@@ -78,6 +82,20 @@ ChannelImport channelsFromRows(const FrequencyImport& import, const QString& fil
             result.names.insert(next, MemoryTable::cleanName(read.row.name));
     }
     return result;
+}
+
+ChannelFileImport importChannelFile(const QString& path, const QSet<int>& occupied)
+{
+    QString text;
+    try {
+        text = FrequencyFile::readText(path);
+    } catch (const Error& error) {
+        return {error.message(), {}};
+    }
+    const FrequencyFile::Contents contents = FrequencyFile::read(text);
+    if (!contents.import.error.isEmpty())
+        return {contents.import.error, {}};
+    return {{}, channelsFromRows(contents.import, text, occupied)};
 }
 
 QList<FrequencyRow> rowsFromTable(const MemoryTable& table)

@@ -25,5 +25,14 @@ struct ChannelImport
 
 ChannelImport channelsFromRows(const FrequencyImport& import, const QString& fileText, const QSet<int>& occupied = {});
 
+// A file read and its rows made channels, all of it away from any window, so that it may run on a
+// thread of its own. error says why the file could not be read at all; nothing is imported then.
+struct ChannelFileImport
+{
+    QString error;
+    ChannelImport import;
+};
+ChannelFileImport importChannelFile(const QString& path, const QSet<int>& occupied);
+
 // The channels that hold something, with their names, in channel order.
 QList<FrequencyRow> rowsFromTable(const MemoryTable& table);

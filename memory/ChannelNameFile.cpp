@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "memory/ChannelNameFile.h"
 
+#include "formats/TextLines.h"
 #include "memory/MemoryTable.h"
 #include "platform/application/Errors.h"
 #include "platform/registry/HiveFile.h"
@@ -64,9 +65,9 @@ QByteArray ChannelNameFile::text(const QMap<int, QString>& names)
 ChannelNameFile::Loaded ChannelNameFile::parse(const QByteArray& text)
 {
     Loaded loaded;
-    const QList<QByteArray> lines = text.split('\n');
+    const QList<QByteArrayView> lines = TextLines::split(QByteArrayView(text));
     for (qsizetype index = 0; index < lines.size(); ++index) {
-        const QByteArray line = lines.at(index).endsWith('\r') ? lines.at(index).chopped(1) : lines.at(index);
+        const QByteArrayView line = lines.at(index);
         if (line.trimmed().isEmpty() || line.startsWith('#'))
             continue;
         const auto problem = [&loaded, index](const QString& what) {

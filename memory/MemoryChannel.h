@@ -17,7 +17,13 @@ struct MemoryChannel
     // back.
     bool radioKnown = false;
     ChannelSlot radio;
+    // A write of the row was taken since the radio was last read: the channel holds something,
+    // though not known for sure until read back.
+    bool written = false;
+    // The name shown with the row, and the name kept in the names file: the name of what the
+    // radio holds. The kept name follows the shown one once the row has nothing left to write.
     QString name;
+    QString keptName;
     ChannelState state = ChannelState::Unknown;
 
     // Whether the row still has to go to the radio: edited, or written and not verified, or read

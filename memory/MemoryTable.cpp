@@ -62,6 +62,8 @@ void MemoryTable::setContents(int number, const ChannelSlot& contents)
     row.contents = contents;
     if (row.radioKnown && row.radio == contents)
         row.state = contents ? ChannelState::Read : ChannelState::Blank;
+    else if (!contents && !row.radioKnown && !row.written)
+        row.state = ChannelState::Unknown;
     else
         row.state = ChannelState::Edited;
     rowChanged(number);
@@ -106,13 +108,15 @@ void MemoryTable::setName(int number, const QString& name)
         return;
     at(number).name = clean;
     rowChanged(number);
-    emit nameChanged(number, clean);
 }
 
 void MemoryTable::setNames(const QMap<int, QString>& names)
 {
-    for (int number = FirstChannel; number <= LastChannel; ++number)
-        at(number).name = cleanName(names.value(number));
+    for (int number = FirstChannel; number <= LastChannel; ++number) {
+        MemoryChannel& row = at(number);
+        row.name = cleanName(names.value(number));
+        row.keptName = row.name;
+    }
     emit dataChanged(index(0, NameColumn), index(ChannelCount - 1, NameColumn));
 }
 
@@ -126,6 +130,31 @@ QMap<int, QString> MemoryTable::names() const
     return names;
 }
 
+QMap<int, QString> MemoryTable::keptNames() const
+{
+    QMap<int, QString> names;
+    for (const MemoryChannel& row : m_channels) {
+        if (!row.keptName.isEmpty())
+            names.insert(row.number, row.keptName);
+    }
+    return names;
+}
+
+void MemoryTable::discardEdits()
+{
+    for (MemoryChannel& row : m_channels) {
+        if (!row.pending())
+            continue;
+        row.contents = row.radioKnown ? row.radio : std::nullopt;
+        if (row.radioKnown)
+            row.state = row.contents ? ChannelState::Read : ChannelState::Blank;
+        else
+            row.state = ChannelState::Unknown;
+        row.name = row.keptName;
+    }
+    emit dataChanged(index(0, 0), index(ChannelCount - 1, ColumnCount - 1));
+}
+
 void MemoryTable::recordRead(int number, const ChannelSlot& onRadio)
 {
     if (!isChannel(number))
@@ -133,6 +162,7 @@ void MemoryTable::recordRead(int number, const ChannelSlot& onRadio)
     MemoryChannel& row = at(number);
     row.radioKnown = true;
     row.radio = onRadio;
+    row.written = false;
     switch (row.state) {
     case ChannelState::Written:
     case ChannelState::Differs:
@@ -162,6 +192,7 @@ void MemoryTable::recordWritten(int number)
     // once it has been read back.
     row.radioKnown = false;
     row.radio.reset();
+    row.written = true;
     row.state = ChannelState::Written;
     rowChanged(number);
 }
@@ -270,4 +301,9 @@ void MemoryTable::rowChanged(int number)
 {
     const int row = rowOf(number);
     emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+    MemoryChannel& channel = at(number);
+    if (!channel.pending() && channel.keptName != channel.name) {
+        channel.keptName = channel.name;
+        emit nameChanged(number, channel.name);
+    }
 }

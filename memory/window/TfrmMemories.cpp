@@ -1,28 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "memory/window/TfrmMemories.h"
 
-#include "formats/TextFile.h"
 #include "link/ReceiverLink.h"
-#include "memory/ChannelImport.h"
 #include "memory/MemoryConversation.h"
 #include "memory/MemoryReport.h"
+#include "memory/window/ChannelModeDelegate.h"
 #include "platform/application/Errors.h"
-#include "platform/application/Messages.h"
 
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QHeaderView>
-#include <QSet>
+#include <QThread>
 
-namespace {
-
-// "1 channel", "12 channels"
-QString counted(qsizetype count, const char* noun)
-{
-    return QStringLiteral("%1 %2%3").arg(count).arg(QLatin1String(noun), count == 1 ? "" : "s");
-}
-
-} // namespace
+#include <utility>
 
 TfrmMemories::TfrmMemories(ReceiverLink* link, QWidget* parent)
     : QWidget(parent, Qt::Window),
@@ -33,6 +21,7 @@ TfrmMemories::TfrmMemories(ReceiverLink* link, QWidget* parent)
     tvMemories->setModel(&m_table);
     tvMemories->verticalHeader()->hide();
     tvMemories->horizontalHeader()->setStretchLastSection(true);
+    tvMemories->setItemDelegateForColumn(MemoryTable::ModeColumn, new ChannelModeDelegate(this));
     frmWriteSummary->hide();
 
     const ChannelNameFile::Loaded loaded = m_names.load();
@@ -64,6 +53,14 @@ TfrmMemories::TfrmMemories(ReceiverLink* link, QWidget* parent)
     connect(m_link, &ReceiverLink::opened, this, &TfrmMemories::updateButtons);
     connect(m_link, &ReceiverLink::closed, this, &TfrmMemories::updateButtons);
     updateButtons();
+}
+
+TfrmMemories::~TfrmMemories()
+{
+    if (m_import) {
+        m_import->wait();
+        delete m_import;
+    }
 }
 
 void TfrmMemories::btnReadMemoriesClick()
@@ -115,78 +112,10 @@ void TfrmMemories::btnBackToVfoClick()
     startJob(MemoryJob::returningToVfo());
 }
 
-void TfrmMemories::btnImportMemoriesClick()
-{
-    const QString path =
-        QFileDialog::getOpenFileName(this, tr("Import memory channels"), {}, FrequencyFile::dialogFilters());
-    if (!path.isEmpty())
-        importFrom(path);
-}
-
-void TfrmMemories::btnExportMemoriesClick()
-{
-    QString filter;
-    const QString path =
-        QFileDialog::getSaveFileName(this, tr("Export memory channels"), QStringLiteral("memory-channels.csv"),
-                                     FrequencyFile::dialogFilters(), &filter);
-    if (!path.isEmpty())
-        exportTo(path, FrequencyFile::formatOfFilter(filter));
-}
-
-bool TfrmMemories::importFrom(const QString& path)
-{
-    QString text;
-    try {
-        text = FrequencyFile::readText(path);
-    } catch (const Error& error) {
-        lblMemoryReport->setText(error.message());
-        return false;
-    }
-    const FrequencyFile::Contents contents = FrequencyFile::read(text);
-    if (!contents.import.error.isEmpty()) {
-        lblMemoryReport->setText(contents.import.error);
-        return false;
-    }
-    QSet<int> occupied;
-    for (int number = MemoryTable::FirstChannel; number <= MemoryTable::LastChannel; ++number) {
-        if (m_table.channel(number).contents)
-            occupied.insert(number);
-    }
-    const ChannelImport imported = channelsFromRows(contents.import, text, occupied);
-    for (auto channel = imported.channels.cbegin(); channel != imported.channels.cend(); ++channel)
-        m_table.setContents(channel.key(), channel.value());
-    if (!imported.names.isEmpty()) {
-        QMap<int, QString> names = m_table.names();
-        names.insert(imported.names);
-        m_table.setNames(names);
-        saveNames();
-    }
-    const QString file = QFileInfo(path).fileName();
-    lblMemoryReport->setText(tr("%1 from %2 to write.").arg(counted(imported.channels.size(), "channel"), file));
-    if (!imported.rejected.isEmpty())
-        Messages::ShowMessage(tr("%1: %2 left out, which this radio's channels cannot hold:")
-                                  .arg(file, counted(imported.rejected.size(), "row")),
-                              FrequencyFile::rejectedReport(imported.rejected));
-    return true;
-}
-
-bool TfrmMemories::exportTo(const QString& path, FrequencyFile::Format format)
-{
-    const QList<FrequencyRow> rows = rowsFromTable(m_table);
-    try {
-        TextFile::replace(path, FrequencyFile::write(format, rows).toUtf8());
-    } catch (const Error& error) {
-        lblMemoryReport->setText(error.message());
-        return false;
-    }
-    lblMemoryReport->setText(tr("%1 saved in %2.").arg(counted(rows.size(), "channel"), QFileInfo(path).fileName()));
-    return true;
-}
-
 void TfrmMemories::saveNames()
 {
     try {
-        m_names.save(m_table.names());
+        m_names.save(m_table.keptNames());
     } catch (const Error& error) {
         lblMemoryReport->setText(error.message());
     }
@@ -201,33 +130,38 @@ QList<int> TfrmMemories::selectedChannels() const
     return channels;
 }
 
-void TfrmMemories::startJob(MemoryJob job)
+bool TfrmMemories::startJob(MemoryJob job)
 {
     if (!m_link->isOpen()) {
         lblMemoryReport->setText(tr("The radio is not connected."));
-        return;
+        return false;
     }
     frmWriteSummary->hide();
     lblMemoryReport->clear();
-    m_conversation->start(std::move(job));
+    const bool started = m_conversation->start(std::move(job));
     updateButtons();
+    return started;
 }
 
 void TfrmMemories::jobFinished(const MemoryReport& report)
 {
     lblMemoryReport->setText(report.summary());
     updateButtons();
+    if (std::exchange(m_closeAfterWrite, false) && report.end == MemoryReport::End::Done
+        && m_table.pendingChannels().isEmpty())
+        close();
 }
 
 void TfrmMemories::updateButtons()
 {
-    const bool idle = !m_conversation->running();
+    const bool idle = !m_conversation->running() && !importing();
     const bool ready = idle && m_link->isOpen();
     for (QPushButton* button : {btnReadMemories, btnWriteMemories, btnConfirmWrite, btnGoToChannel, btnBackToVfo})
         button->setEnabled(ready);
     // The table is the job's while it runs.
     btnClearMemory->setEnabled(idle);
     btnImportMemories->setEnabled(idle);
+    btnExportMemories->setEnabled(!importing());
     btnCancelMemories->setEnabled(!idle);
     tvMemories->setEditTriggers(idle ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                                         | QAbstractItemView::AnyKeyPressed

@@ -4,14 +4,21 @@
 
 #include "formats/FrequencyFile.h"
 #include "memory/ChannelImport.h"
+#include "memory/ChannelMode.h"
+#include "memory/ChannelNameFile.h"
 #include "memory/MemoryTable.h"
 #include "memory/window/TfrmMemories.h"
 #include "tests/fixtures/MessageRecorder.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,6 +29,42 @@ namespace {
 
 // A job over many channels on a loaded machine under the sanitizers.
 constexpr int JobTimeoutMs = 120'000;
+// An import reads its file on a thread of its own.
+constexpr int ImportTimeoutMs = 30'000;
+
+// The window's import of the file, waited for; whether the file was read.
+bool imported(TfrmMemories& memories, const QString& path)
+{
+    QSignalSpy ended(&memories, &TfrmMemories::importEnded);
+    memories.importFrom(path);
+    if (!ended.wait(ImportTimeoutMs))
+        return false;
+    return ended.first().first().toBool();
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// The question asked when the window closes with rows not yet written, answered.
+bool answerCloseQuestion(TfrmMemories& memories, QMessageBox::StandardButton answer)
+{
+    memories.close();
+    auto* question = memories.findChild<QMessageBox*>(QStringLiteral("msgUnwrittenEdits"));
+    if (!question || !question->isVisible() || !memories.isVisible())
+        return false;
+    question->button(answer)->click();
+    return QTest::qWaitFor([&] { return !memories.findChild<QMessageBox*>(QStringLiteral("msgUnwrittenEdits")); });
+}
 
 } // namespace
 
@@ -33,6 +76,8 @@ private slots:
     void initTestCase();
     void readEditWriteAndGoToChannel();
     void importAndExport();
+    void modeCellIsAListOfTheModes();
+    void namesKeptOnlyOnceWrittenAndTheCloseQuestion();
 };
 
 void TestMemoriesWindow::initTestCase()
@@ -128,8 +173,16 @@ void TestMemoriesWindow::importAndExport()
     MessageRecorder recorder;
     TfrmMemories memories(&link);
     MemoryTable* table = memories.table();
-    table->setContents(2, ChannelContents{118'100'000, rmAM});
+    auto* report = memories.findChild<QLabel*>(QStringLiteral("lblMemoryReport"));
     QTemporaryDir folder;
+
+    // Nothing read nor imported: nothing to export, and no file.
+    const QString empty = folder.filePath(QStringLiteral("empty.csv"));
+    QVERIFY(!memories.exportTo(empty, FrequencyFile::Format::Chirp));
+    QVERIFY(!QFile::exists(empty));
+    QVERIFY2(report->text().contains(QLatin1String("nothing to export")), qPrintable(report->text()));
+
+    table->setContents(2, ChannelContents{118'100'000, rmAM});
     const QString gqrx = folder.filePath(QStringLiteral("bookmarks.csv"));
     QFile file(gqrx);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -139,15 +192,17 @@ void TestMemoriesWindow::importAndExport()
                "162550000 ; Weather 1 ; Narrow FM ; 10000 ; Untagged\n");
     file.close();
 
-    QVERIFY(memories.importFrom(gqrx));
+    QVERIFY(imported(memories, gqrx));
     QCOMPARE(table->channel(1).contents, (ChannelSlot{ChannelContents{156'800'000, rmFMN}}));
     QCOMPARE(table->channel(1).state, ChannelState::Edited);
     QCOMPARE(table->channel(1).name, QStringLiteral("Channel 16"));
     // Channel 2 was taken: the next bookmark goes to 3.
     QCOMPARE(table->channel(2).contents, (ChannelSlot{ChannelContents{118'100'000, rmAM}}));
     QCOMPARE(table->channel(3).contents, (ChannelSlot{ChannelContents{162'550'000, rmFMN}}));
-    auto* report = memories.findChild<QLabel*>(QStringLiteral("lblMemoryReport"));
-    QCOMPARE(report->text(), QStringLiteral("2 channels from bookmarks.csv to write."));
+    // Nothing was read from the radio: the import says what the write will replace unseen.
+    QCOMPARE(report->text(), QStringLiteral("2 channels from bookmarks.csv to write.\nChannels 1, 3 were not read "
+                                            "from the radio: what it holds there is unknown, and the write "
+                                            "replaces it."));
     QCOMPARE(recorder.messages,
              QStringList{QStringLiteral("bookmarks.csv: 1 row left out, which this radio's channels cannot hold:")});
     QVERIFY2(recorder.details.first().startsWith(QLatin1String("Line 6: 2400000000 Hz is outside")),
@@ -163,11 +218,92 @@ void TestMemoriesWindow::importAndExport()
     QVERIFY(back.import.rejected.isEmpty());
     QCOMPARE(back.import.frequencyRows(), rowsFromTable(*table));
 
-    QVERIFY(!memories.importFrom(folder.filePath(QStringLiteral("missing.csv"))));
+    QVERIFY(!imported(memories, folder.filePath(QStringLiteral("missing.csv"))));
     QVERIFY2(report->text().contains(QLatin1String("cannot be read")), qPrintable(report->text()));
     // A folder that is a file.
     QVERIFY(!memories.exportTo(gqrx + QStringLiteral("/out.csv"), FrequencyFile::Format::Chirp));
     QVERIFY(!report->text().contains(QLatin1String("saved")));
+}
+
+// The Mode cell offers the modes a channel takes, and a choice from it is the row's mode.
+void TestMemoriesWindow::modeCellIsAListOfTheModes()
+{
+    ReceiverLink link;
+    TfrmMemories memories(&link);
+    memories.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&memories));
+    MemoryTable* table = memories.table();
+    table->setContents(5, ChannelContents{145'500'000, rmFMN});
+    auto* view = memories.findChild<QTableView*>(QStringLiteral("tvMemories"));
+    const QModelIndex mode = table->index(table->rowOf(5), MemoryTable::ModeColumn);
+    view->setCurrentIndex(mode);
+    view->edit(mode);
+    auto* modes = view->findChild<QComboBox*>(QStringLiteral("comboChannelMode"));
+    QVERIFY(modes);
+    QStringList offered;
+    for (int item = 0; item < modes->count(); ++item)
+        offered.append(modes->itemText(item));
+    QCOMPARE(offered, channelModeNames());
+    QCOMPARE(modes->currentText(), QStringLiteral("FMN"));
+    modes->setCurrentIndex(modes->findText(QStringLiteral("SSB")));
+    // The view takes the editor's choice on Enter, from the event loop.
+    QTest::keyClick(modes, Qt::Key_Return);
+    QTRY_COMPARE(table->channel(5).contents, (ChannelSlot{ChannelContents{145'500'000, rmSSB}}));
+    QTRY_VERIFY(!view->findChild<QComboBox*>(QStringLiteral("comboChannelMode")));
+}
+
+// Names imported with new contents are shown at once and kept only when those contents are on the
+// radio; a row imported without a name has none. Closing with rows not written asks: Cancel stays,
+// Discard drops the edits, Write writes and closes once written.
+void TestMemoriesWindow::namesKeptOnlyOnceWrittenAndTheCloseQuestion()
+{
+    const QString namesPath = ChannelNameFile::defaultPath();
+    QDir().mkpath(QFileInfo(namesPath).absolutePath());
+    const QByteArray oldNames = ChannelNameFile::text({{1, QStringLiteral("Old one")}, {2, QStringLiteral("Old two")}});
+    writeFile(namesPath, oldNames);
+    QTemporaryDir folder;
+    const QString chirp = folder.filePath(QStringLiteral("channels.csv"));
+    writeFile(chirp, "Location,Name,Frequency,Mode\n1,Imported,146.520000,AM\n2,,145.500000,FM\n");
+
+    RadioAndWindow rig;
+    rig.line.radio.tune(145'000'000);
+    rig.line.radio.memory().store(1, {118'100'000, virtualr7000::Mode::AM});
+    rig.window->show();
+    rig.flickSwitch();
+    QVERIFY(rig.probe->link()->found());
+    rig.probe->control<QAction>("mnuMemories")->trigger();
+    auto* memories = rig.window->findChild<TfrmMemories*>(QStringLiteral("frmMemories"));
+    QVERIFY(memories);
+    MemoryTable* table = memories->table();
+    const QMap<int, QString> kept{{1, "Old one"}, {2, "Old two"}};
+    QCOMPARE(table->names(), kept);
+
+    // Imported, nothing written: the file and the radio's names stay.
+    QVERIFY(imported(*memories, chirp));
+    QCOMPARE(table->names(), (QMap<int, QString>{{1, "Imported"}}));
+    QCOMPARE(table->keptNames(), kept);
+    QCOMPARE(fileBytes(namesPath), oldNames);
+
+    QVERIFY(answerCloseQuestion(*memories, QMessageBox::Cancel));
+    QVERIFY(memories->isVisible());
+    QCOMPARE(table->pendingChannels().size(), 2);
+
+    QVERIFY(answerCloseQuestion(*memories, QMessageBox::Discard));
+    QTRY_VERIFY(!memories->isVisible());
+    QVERIFY(table->pendingChannels().isEmpty());
+    QCOMPARE(table->names(), kept);
+    QCOMPARE(fileBytes(namesPath), oldNames);
+    QCOMPARE(rig.line.radio.memory().channel(1)->frequency, 118'100'000);
+    QVERIFY(!rig.line.radio.memory().channel(2));
+
+    memories->show();
+    QVERIFY(imported(*memories, chirp));
+    QVERIFY(answerCloseQuestion(*memories, QMessageBox::Save));
+    QTRY_VERIFY_WITH_TIMEOUT(!memories->isVisible(), JobTimeoutMs);
+    QCOMPARE(rig.line.radio.memory().channel(1)->frequency, 146'520'000);
+    QCOMPARE(rig.line.radio.memory().channel(2)->frequency, 145'500'000);
+    QCOMPARE(table->keptNames(), (QMap<int, QString>{{1, "Imported"}}));
+    QCOMPARE(ChannelNameFile(namesPath).load().names, (QMap<int, QString>{{1, "Imported"}}));
 }
 
 QTEST_MAIN(TestMemoriesWindow)

@@ -4,6 +4,7 @@
 
 #include "formats/FrequencyFile.h"
 
+#include <QFile>
 #include <QTest>
 
 class TestFrequencyFile : public QObject
@@ -13,6 +14,8 @@ class TestFrequencyFile : public QObject
 private slots:
     void formatFromTheText_data();
     void formatFromTheText();
+    void filesFromElsewhere_data();
+    void filesFromElsewhere();
     void writtenInTheChosenFormat_data();
     void writtenInTheChosenFormat();
     void rejectedReport();
@@ -46,6 +49,47 @@ void TestFrequencyFile::formatFromTheText()
     QCOMPARE(int(contents.format), format);
     QCOMPARE(contents.import.rows.size(), rows);
     QCOMPARE(contents.import.error.isEmpty(), rows > 0);
+}
+
+// Files as other programs leave them: comments before Gqrx's headings, lines ended by a CR alone.
+// Every row is read or refused with its line and its text.
+void TestFrequencyFile::filesFromElsewhere_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<int>("refusedLine");
+    QTest::addColumn<QString>("refusedText");
+    const int chirp = int(FrequencyFile::Format::Chirp);
+    const int gqrx = int(FrequencyFile::Format::Gqrx);
+    QTest::newRow("Gqrx, a comment first") << "gqrx-comment-first.csv" << gqrx << QStringList{"Channel 16", "Weather 1"}
+                                           << 9 << "  2400000000; S band";
+    QTest::newRow("Gqrx, CR line ends") << "gqrx-cr-only.csv" << gqrx << QStringList{"Channel 16", "Weather 1"} << 8
+                                        << "  2400000000; S band";
+    QTest::newRow("CHIRP, CR line ends") << "chirp-cr-only.csv" << chirp << QStringList{"Tower", "Weather 1"} << 4
+                                         << "3,Repeater,145.500000,";
+}
+
+void TestFrequencyFile::filesFromElsewhere()
+{
+    QFETCH(QString, file);
+    QFETCH(int, format);
+    QFETCH(QStringList, names);
+    QFETCH(int, refusedLine);
+    QFETCH(QString, refusedText);
+    const FrequencyFile::Contents contents =
+        FrequencyFile::read(FrequencyFile::readText(QStringLiteral(FORMATS_TEST_DATA "/") + file));
+    QVERIFY2(contents.import.error.isEmpty(), qPrintable(contents.import.error));
+    QCOMPARE(int(contents.format), format);
+    QStringList read;
+    for (const FrequencyRow& row : contents.import.frequencyRows())
+        read.append(row.name);
+    QCOMPARE(read, names);
+    QCOMPARE(contents.import.rejected.size(), 1);
+    QCOMPARE(contents.import.rejected.first().line, refusedLine);
+    QVERIFY2(contents.import.rejected.first().text.startsWith(refusedText),
+             qPrintable(contents.import.rejected.first().text));
+    QVERIFY(!contents.import.rejected.first().text.contains(u'\r'));
 }
 
 void TestFrequencyFile::writtenInTheChosenFormat_data()

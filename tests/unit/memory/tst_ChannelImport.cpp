@@ -35,6 +35,7 @@ private slots:
     void rowsThatCannotGoIn_data();
     void rowsThatCannotGoIn();
     void rowsWithoutAPlaceTakeTheFreeChannels();
+    void noChannelLeft_data();
     void noChannelLeft();
     void channelsBackAsRows();
 };
@@ -104,16 +105,27 @@ void TestChannelImport::rowsWithoutAPlaceTakeTheFreeChannels()
     QCOMPARE(imported.rejected.first().line, 3);
 }
 
+void TestChannelImport::noChannelLeft_data()
+{
+    QTest::addColumn<QString>("lineEnd");
+    QTest::newRow("LF") << "\n";
+    QTest::newRow("CR LF") << "\r\n";
+    QTest::newRow("CR alone") << "\r";
+}
+
+// The row left out is listed with its line and its text, whatever ends the lines.
 void TestChannelImport::noChannelLeft()
 {
-    QString gqrx = QStringLiteral("# Frequency ; Name ; Modulation ; Bandwidth; Tags\n");
+    QFETCH(QString, lineEnd);
+    QString gqrx = QStringLiteral("# Frequency ; Name ; Modulation ; Bandwidth; Tags") + lineEnd;
     for (int i = 0; i < 100; ++i)
-        gqrx += QStringLiteral("%1 ; Row %2 ; AM ; 10000 ; \n").arg(118'000'000 + i * 25'000).arg(i + 1);
+        gqrx += QStringLiteral("%1 ; Row %2 ; AM ; 10000 ; ").arg(118'000'000 + i * 25'000).arg(i + 1) + lineEnd;
     const ChannelImport imported = importText(gqrx);
     QCOMPARE(imported.channels.size(), 99);
     QCOMPARE(imported.rejected.size(), 1);
     QCOMPARE(imported.rejected.first().line, 101);
     QCOMPARE(imported.rejected.first().reason, QStringLiteral("no channel left: this radio has 99"));
+    QCOMPARE(imported.rejected.first().text, QStringLiteral("120475000 ; Row 100 ; AM ; 10000 ;"));
 }
 
 // What an export writes: the channels that hold something, in order, with their names.

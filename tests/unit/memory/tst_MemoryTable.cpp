@@ -38,6 +38,8 @@ private slots:
     void differingRowTellsWhatTheRadioHolds();
     void pendingRowsInChannelOrder();
     void names();
+    void namesKeptWithWhatTheRadioHolds();
+    void editsDiscarded();
     void cleanName_data();
     void cleanName();
 };
@@ -91,6 +93,10 @@ void tst_MemoryTable::rowStates_data()
                                                << "edited" << -1;
     QTest::newRow("blanking a blank channel changes nothing") << QStringList{"read blank", "freq  "} << "|"
                                                               << "blank" << -1;
+    QTest::newRow("typed and erased on an unread row") << QStringList{"freq 145.5", "freq "} << "|"
+                                                       << "unknown" << -1;
+    QTest::newRow("typed and erased on a written row") << QStringList{"freq 145.5", "written", "freq "} << "|"
+                                                       << "edited" << -1;
     QTest::newRow("a blank channel takes no mode") << QStringList{"read blank", "mode AM"} << "|"
                                                    << "blank" << 1;
     QTest::newRow("out of band refused") << QStringList{"read 146.52 AM", "freq 1296"} << "0146.520.0|AM"
@@ -264,6 +270,60 @@ void tst_MemoryTable::names()
     QCOMPARE(changed.count(), 1);
     QCOMPARE(table.names(), (QMap<int, QString>{{1, "Repeater"}, {99, "Weather sat"}}));
     QCOMPARE(table.channel(7).name, QString());
+}
+
+// A name given with new contents is the computer's only once the radio holds them.
+void tst_MemoryTable::namesKeptWithWhatTheRadioHolds()
+{
+    MemoryTable table;
+    table.setNames({{4, QStringLiteral("Old")}});
+    QSignalSpy kept(&table, &MemoryTable::nameChanged);
+
+    table.enterFrequency(4, QStringLiteral("145.5"));
+    table.setName(4, QStringLiteral("New"));
+    QCOMPARE(table.names().value(4), QStringLiteral("New"));
+    QCOMPARE(table.keptNames().value(4), QStringLiteral("Old"));
+    table.recordWritten(4);
+    QCOMPARE(table.keptNames().value(4), QStringLiteral("Old"));
+    QCOMPARE(kept.count(), 0);
+    table.recordRead(4, ChannelContents{145'500'000, rmFMN});
+    QCOMPARE(table.channel(4).state, ChannelState::Verified);
+    QCOMPARE(table.keptNames().value(4), QStringLiteral("New"));
+    QCOMPARE(kept.count(), 1);
+
+    // Written and read back different: the radio's channel keeps its old name.
+    table.setNames({{6, QStringLiteral("Old")}});
+    table.enterFrequency(6, QStringLiteral("145.6"));
+    table.setName(6, QString());
+    table.recordWritten(6);
+    table.recordRead(6, std::nullopt);
+    QCOMPARE(table.channel(6).state, ChannelState::Differs);
+    QCOMPARE(table.keptNames().value(6), QStringLiteral("Old"));
+    QCOMPARE(table.names().value(6), QString());
+}
+
+void tst_MemoryTable::editsDiscarded()
+{
+    MemoryTable table;
+    table.setNames({{1, QStringLiteral("Tower")}, {3, QStringLiteral("Repeater")}});
+    table.recordRead(1, ChannelContents{118'100'000, rmAM});
+    table.enterFrequency(1, QStringLiteral("119.1"));
+    table.setName(1, QStringLiteral("Approach"));
+    table.enterFrequency(3, QStringLiteral("145.5"));
+    table.setName(3, QString());
+    table.recordRead(7, ChannelContents{146'520'000, rmFMN});
+    table.setName(7, QStringLiteral("Simplex")); // a name alone, kept at once
+    QCOMPARE(table.pendingChannels().size(), 2);
+
+    table.discardEdits();
+    QVERIFY(table.pendingChannels().isEmpty());
+    QCOMPARE(table.channel(1).contents, (ChannelSlot{ChannelContents{118'100'000, rmAM}}));
+    QCOMPARE(table.channel(1).state, ChannelState::Read);
+    QCOMPARE(table.channel(3).contents, ChannelSlot());
+    QCOMPARE(table.channel(3).state, ChannelState::Unknown);
+    const QMap<int, QString> names{{1, "Tower"}, {3, "Repeater"}, {7, "Simplex"}};
+    QCOMPARE(table.names(), names);
+    QCOMPARE(table.keptNames(), names);
 }
 
 void tst_MemoryTable::cleanName_data()
