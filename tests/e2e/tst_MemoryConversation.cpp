@@ -4,12 +4,19 @@
 #include "memory/MemoryConversation.h"
 #include "memory/MemoryTable.h"
 #include "memory/WritePlan.h"
+#include "server/LinkRadio.h"
+#include "server/RigctlServer.h"
+#include "tests/e2e/RigctlClient.h"
 #include "tests/fixtures/MessageRecorder.h"
 #include "tests/fixtures/VirtualRadio.h"
 
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+
+#include <algorithm>
+#include <memory>
 
 using virtualr7000::MemoryBank;
 
@@ -37,6 +44,10 @@ ChannelSlot original(int number)
 {
     return BlankChannels.contains(number) ? ChannelSlot() : ChannelSlot(filledContents(number));
 }
+
+// The ports this test may listen on.
+constexpr quint16 FirstServerPort = 45210;
+constexpr quint16 LastServerPort = 45219;
 
 QList<int> range(int first, int last)
 {
@@ -127,6 +138,9 @@ private slots:
     void readBackThatDiffers();
     void cancelHalfWay();
     void portLostHalfWay();
+    void portClosedBetweenTwoSteps();
+    void radioDeafForAWhile();
+    void clientsMemoryCommandsDuringAWrite();
 };
 
 void tst_MemoryConversation::initTestCase()
@@ -261,6 +275,138 @@ void tst_MemoryConversation::portLostHalfWay()
     // Nothing more could be sent: the report says the radio was not put back.
     QVERIFY(!report.restored);
     QVERIFY(report.summary().contains(QLatin1String("could not be put back in VFO mode at 0145.000.0 FMN")));
+}
+
+void tst_MemoryConversation::portClosedBetweenTwoSteps()
+{
+    MemoryBench bench;
+    const QList<MemoryJob::ChannelWrite> writes = bench.tenWrites();
+    // The port closes as channel 12's last step ends, before channel 13's first goes out.
+    QObject::connect(&bench.conversation, &MemoryConversation::progress, &bench.link, [&bench](int done, int) {
+        if (done == 2 && bench.link.isOpen())
+            bench.link.close();
+    });
+
+    const MemoryReport report = bench.run(MemoryJob::writing(writes));
+
+    QCOMPARE(report.end, MemoryReport::End::Lost);
+    QCOMPARE(report.verified, range(11, 12));
+    QVERIFY(report.failed.isEmpty());
+    QCOMPARE(report.notReached, range(13, 20));
+    QCOMPARE(report.summary(), QStringLiteral("The connection to the radio was lost.\nWritten and verified: 11, 12.\n"
+                                              "Not done: 13–20.\n"
+                                              "The radio could not be put back in VFO mode at 0145.000.0 FMN."));
+    QVERIFY(!bench.link.jobRunning());
+}
+
+void tst_MemoryConversation::radioDeafForAWhile()
+{
+    MemoryBench bench;
+    const QList<MemoryJob::ChannelWrite> writes = bench.tenWrites();
+    // Deaf from channel 13's selection for three seconds.
+    constexpr int DeafMs = 3000;
+    qsizetype heardBeforeReturn = -1;
+    QObject::connect(&bench.line.radio, &VirtualR7000::frameHeard, &bench.line, [&](const QByteArray& frame) {
+        const bool selectsThirteen = frame.size() > 6 && quint8(frame.at(4)) == virtualr7000::command::MemoryMode
+            && MemoryBank::decodeChannel(frame.sliced(5, frame.size() - 6)) == 13;
+        if (selectsThirteen && !bench.line.radio.deaf() && heardBeforeReturn < 0) {
+            bench.line.radio.setDeaf(true);
+            QTimer::singleShot(DeafMs, &bench.line, [&] {
+                heardBeforeReturn = bench.line.radio.framesHeard().size();
+                bench.line.radio.setDeaf(false);
+            });
+        }
+    });
+
+    const MemoryReport report = bench.run(MemoryJob::writing(writes));
+
+    QVERIFY(heardBeforeReturn >= 0);
+    QCOMPARE(report.end, MemoryReport::End::Stopped);
+    QCOMPARE(report.problem, QStringLiteral("the radio did not confirm the frequency for channel 13"));
+    QCOMPARE(report.verified, range(11, 12));
+    QCOMPARE(report.notReached, range(13, 20));
+    for (int number = 13; number <= 20; ++number)
+        QCOMPARE(bench.onRadio(number), original(number));
+    // Once back, the radio heard nothing of the job's but VFO mode, reads, and the VFO put back
+    // as found: no stale tune, mode, selection or write.
+    const QList<QByteArray> heard = bench.line.radio.framesHeard().mid(heardBeforeReturn);
+    QVERIFY(!heard.isEmpty());
+    for (const QByteArray& frame : heard) {
+        const quint8 command = quint8(frame.at(4));
+        const QByteArrayView data = QByteArrayView(frame).sliced(5, frame.size() - 6);
+        const bool read = command == virtualr7000::command::ReadFrequency || command == virtualr7000::command::ReadMode;
+        const bool putBack = command == virtualr7000::command::VfoMode
+            || (command == virtualr7000::command::SetFrequency && virtualr7000::decodeFrequency(data) == VfoHertz)
+            || (command == virtualr7000::command::SetMode && virtualr7000::decodeMode(data) == virtualr7000::Mode::FMN);
+        QVERIFY2(read || putBack, frame.toHex(' ').constData());
+    }
+    QVERIFY(report.restored);
+    QVERIFY(bench.radioAsFound());
+    QCOMPARE(bench.link.frequency(), VfoHertz);
+    QVERIFY(report.summary().endsWith(QLatin1String("The radio is back in VFO mode at 0145.000.0 FMN.")));
+}
+
+void tst_MemoryConversation::clientsMemoryCommandsDuringAWrite()
+{
+    if (RigctlClient::program().isEmpty())
+        QSKIP("rigctl (libhamlib-utils) is not installed");
+    MemoryBench bench;
+    LinkRadio shared(&bench.link);
+    RigctlServer server(&shared);
+    bool listening = false;
+    for (quint16 port = FirstServerPort; port <= LastServerPort && !listening; ++port)
+        listening = server.listen(QHostAddress::LocalHost, port);
+    QVERIFY2(listening, qPrintable(server.errorString()));
+
+    // Two clients go on switching the radio between VFO and memory mode, selecting channels and
+    // writing or clearing channels 91 to 94 while the job writes 11 to 20. Each run of rigctl
+    // is one connection with these commands; another starts as soon as one ends.
+    const QList<QStringList> cycles{
+        {"V", "MEM", "E", "91", "V", "VFOA", "E", "92", "G", "FROM_VFO", "V", "MEM", "V", "VFOA"},
+        {"E", "93", "V", "MEM", "V", "VFOA", "E", "94", "G", "MCL", "V", "MEM", "E", "93", "V", "VFOA"},
+    };
+    bool jobRunning = true;
+    int runs = 0;
+    QString output;
+    std::vector<std::unique_ptr<QProcess>> clients;
+    for (const QStringList& commands : cycles) {
+        auto process = std::make_unique<QProcess>();
+        process->setProcessChannelMode(QProcess::MergedChannels);
+        const QStringList arguments =
+            QStringList{"-m", "2", "-r", QStringLiteral("127.0.0.1:%1").arg(server.serverPort())} + commands;
+        QProcess* client = process.get();
+        QObject::connect(client, &QProcess::finished, client, [&, client, arguments] {
+            output += QString::fromLocal8Bit(client->readAll());
+            ++runs;
+            if (jobRunning)
+                client->start(RigctlClient::program(), arguments);
+        });
+        client->start(RigctlClient::program(), arguments);
+        clients.push_back(std::move(process));
+    }
+
+    const QList<MemoryJob::ChannelWrite> writes = bench.tenWrites();
+    const MemoryReport report = bench.run(MemoryJob::writing(writes));
+    jobRunning = false;
+    // The server answers from this event loop: wait in it.
+    QVERIFY(QTest::qWaitFor(
+        [&clients] {
+            return std::all_of(clients.cbegin(), clients.cend(),
+                               [](const auto& client) { return client->state() == QProcess::NotRunning; });
+        },
+        60'000));
+
+    QCOMPARE(report.end, MemoryReport::End::Done);
+    QVERIFY(runs >= 2);
+    // Every channel reported verified holds what was written, by a fresh read of the radio.
+    QVERIFY(!report.verified.isEmpty());
+    for (int number : report.verified)
+        QCOMPARE(bench.onRadio(number), writes.at(number - 11).contents);
+    QCOMPARE(report.verified, range(11, 20));
+    // Clients heard an answer to everything: done after the job, or turned away while it ran.
+    QVERIFY2(!output.contains(QLatin1String("timed out")), qPrintable(output));
+    qInfo("%d runs of rigctl; %lld commands turned away while the job ran", runs,
+          qlonglong(output.count(QLatin1String("error"))));
 }
 
 QTEST_GUILESS_MAIN(tst_MemoryConversation)

@@ -18,6 +18,8 @@ void VirtualR7000::receive(QByteArrayView bytes)
     // the radio can have understood a single frame.
     if (m_echo)
         emit transmitted(bytes.toByteArray());
+    if (m_deaf)
+        return;
     for (const QByteArray& frame : m_assembler.feed(bytes))
         handle(frame);
 }
@@ -72,6 +74,13 @@ void VirtualR7000::setGhz(bool on)
 void VirtualR7000::setSilent(bool on)
 {
     m_silent = on;
+}
+
+void VirtualR7000::setDeaf(bool on)
+{
+    // Nothing half heard before or during the spell is taken for the start of a frame after it.
+    m_assembler.reset();
+    m_deaf = on;
 }
 
 void VirtualR7000::noise(int count)

@@ -73,6 +73,10 @@ public:
     // A silent radio still hears and obeys but puts nothing of its own on the line: no replies,
     // no acknowledgements, no broadcasts. The bus echo belongs to the interface and goes on.
     void setSilent(bool on);
+    // A deaf radio hears nothing: what reaches it meanwhile is lost and goes unanswered, as with a
+    // radio busy with itself. The bus echo belongs to the interface and goes on.
+    void setDeaf(bool on);
+    bool deaf() const { return m_deaf; }
     // Random bytes on the line, as when the radio is switched on or a relay clicks.
     void noise(int count);
 
@@ -120,6 +124,7 @@ private:
     bool m_ghz = false;
     Mode m_mode = Mode::FMN;
     bool m_silent = false;
+    bool m_deaf = false;
     bool m_echo = true;
     quint8 m_address = DefaultAddress;
     bool m_ack = false;
