@@ -6,16 +6,17 @@
 #include "memory/WritePlan.h"
 #include "server/LinkRadio.h"
 #include "server/RigctlServer.h"
-#include "tests/e2e/RigctlClient.h"
 #include "tests/fixtures/MessageRecorder.h"
 #include "tests/fixtures/VirtualRadio.h"
 
-#include <QProcess>
+#include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 using virtualr7000::MemoryBank;
@@ -120,6 +121,58 @@ struct MemoryBench
     ReceiverLink link;
     MemoryTable table;
     MemoryConversation conversation{link, table};
+};
+
+// A rigctld client that sends its commands round and round, each once the last is answered, for
+// as long as answered() says so.
+class ClientLoop : public QObject
+{
+public:
+    using Answered = std::function<bool(const QByteArray& answer, qint64 waitedMs)>;
+
+    ClientLoop(QList<QByteArray> cycle, quint16 port, Answered answered)
+        : m_cycle(std::move(cycle)),
+          m_answered(std::move(answered))
+    {
+        connect(&m_socket, &QTcpSocket::connected, this, &ClientLoop::sendNext);
+        connect(&m_socket, &QTcpSocket::readyRead, this, &ClientLoop::read);
+        m_socket.connectToHost(QHostAddress::LocalHost, port);
+    }
+
+    bool idle() const { return !m_waiting; }
+
+private:
+    void sendNext()
+    {
+        m_socket.write(m_cycle.at(m_next) + '\n');
+        m_next = (m_next + 1) % m_cycle.size();
+        m_waiting = true;
+        m_sent.start();
+    }
+
+    void read()
+    {
+        m_buffer += m_socket.readAll();
+        qsizetype end = m_buffer.indexOf('\n');
+        while (end >= 0) {
+            const QByteArray line = m_buffer.first(end);
+            m_buffer.remove(0, end + 1);
+            end = m_buffer.indexOf('\n');
+            if (!line.startsWith("RPRT"))
+                continue;
+            m_waiting = false;
+            if (m_answered(line, m_sent.elapsed()))
+                sendNext();
+        }
+    }
+
+    QList<QByteArray> m_cycle;
+    Answered m_answered;
+    QTcpSocket m_socket;
+    QByteArray m_buffer;
+    QElapsedTimer m_sent;
+    qsizetype m_next = 0;
+    bool m_waiting = false;
 };
 
 } // namespace
@@ -348,8 +401,6 @@ void tst_MemoryConversation::radioDeafForAWhile()
 
 void tst_MemoryConversation::clientsMemoryCommandsDuringAWrite()
 {
-    if (RigctlClient::program().isEmpty())
-        QSKIP("rigctl (libhamlib-utils) is not installed");
     MemoryBench bench;
     LinkRadio shared(&bench.link);
     RigctlServer server(&shared);
@@ -359,54 +410,48 @@ void tst_MemoryConversation::clientsMemoryCommandsDuringAWrite()
     QVERIFY2(listening, qPrintable(server.errorString()));
 
     // Two clients go on switching the radio between VFO and memory mode, selecting channels and
-    // writing or clearing channels 91 to 94 while the job writes 11 to 20. Each run of rigctl
-    // is one connection with these commands; another starts as soon as one ends.
-    const QList<QStringList> cycles{
-        {"V", "MEM", "E", "91", "V", "VFOA", "E", "92", "G", "FROM_VFO", "V", "MEM", "V", "VFOA"},
-        {"E", "93", "V", "MEM", "V", "VFOA", "E", "94", "G", "MCL", "V", "MEM", "E", "93", "V", "VFOA"},
+    // writing or clearing channels 91 to 94 while the job writes 11 to 20, each sending its next
+    // command as soon as the last one is answered.
+    const QList<QList<QByteArray>> cycles{
+        {"V MEM", "E 91", "V VFOA", "E 92", "G FROM_VFO", "V MEM", "V VFOA"},
+        {"E 93", "V MEM", "V VFOA", "E 94", "G MCL", "V MEM", "E 93", "V VFOA"},
     };
     bool jobRunning = true;
-    int runs = 0;
-    QString output;
-    std::vector<std::unique_ptr<QProcess>> clients;
-    for (const QStringList& commands : cycles) {
-        auto process = std::make_unique<QProcess>();
-        process->setProcessChannelMode(QProcess::MergedChannels);
-        const QStringList arguments =
-            QStringList{"-m", "2", "-r", QStringLiteral("127.0.0.1:%1").arg(server.serverPort())} + commands;
-        QProcess* client = process.get();
-        QObject::connect(client, &QProcess::finished, client, [&, client, arguments] {
-            output += QString::fromLocal8Bit(client->readAll());
-            ++runs;
-            if (jobRunning)
-                client->start(RigctlClient::program(), arguments);
-        });
-        client->start(RigctlClient::program(), arguments);
-        clients.push_back(std::move(process));
+    QMap<QByteArray, int> answers;
+    qint64 longestWaitMs = 0;
+    std::vector<std::unique_ptr<ClientLoop>> clients;
+    for (const QList<QByteArray>& cycle : cycles) {
+        clients.push_back(std::make_unique<ClientLoop>(cycle, server.serverPort(), [&](const QByteArray& answer,
+                                                                                       qint64 waitedMs) {
+            ++answers[answer];
+            longestWaitMs = std::max(longestWaitMs, waitedMs);
+            return jobRunning;
+        }));
     }
 
     const QList<MemoryJob::ChannelWrite> writes = bench.tenWrites();
     const MemoryReport report = bench.run(MemoryJob::writing(writes));
     jobRunning = false;
-    // The server answers from this event loop: wait in it.
     QVERIFY(QTest::qWaitFor(
         [&clients] {
-            return std::all_of(clients.cbegin(), clients.cend(),
-                               [](const auto& client) { return client->state() == QProcess::NotRunning; });
+            return std::all_of(clients.cbegin(), clients.cend(), [](const auto& client) { return client->idle(); });
         },
-        60'000));
+        10'000));
 
     QCOMPARE(report.end, MemoryReport::End::Done);
-    QVERIFY(runs >= 2);
     // Every channel reported verified holds what was written, by a fresh read of the radio.
-    QVERIFY(!report.verified.isEmpty());
+    QCOMPARE(report.verified, range(11, 20));
     for (int number : report.verified)
         QCOMPARE(bench.onRadio(number), writes.at(number - 11).contents);
-    QCOMPARE(report.verified, range(11, 20));
-    // Clients heard an answer to everything: done after the job, or turned away while it ran.
-    QVERIFY2(!output.contains(QLatin1String("timed out")), qPrintable(output));
-    qInfo("%d runs of rigctl; %lld commands turned away while the job ran", runs,
-          qlonglong(output.count(QLatin1String("error"))));
+    // Each command was answered: done once the job let it go, or turned away after its wait.
+    const QList<QByteArray> kinds = answers.keys();
+    for (const QByteArray& kind : kinds)
+        QVERIFY2(kind == "RPRT 0" || kind == "RPRT -14", kind.constData());
+    QVERIFY(answers.value("RPRT -14") > 0);
+    // Within the 3 s that the server's state dump gives clients as their time-out.
+    QVERIFY2(longestWaitMs < 3000, qPrintable(QString::number(longestWaitMs)));
+    qInfo("answers while the job ran: %d RPRT 0, %d RPRT -14; longest wait %lld ms", answers.value("RPRT 0"),
+          answers.value("RPRT -14"), qlonglong(longestWaitMs));
 }
 
 QTEST_GUILESS_MAIN(tst_MemoryConversation)
