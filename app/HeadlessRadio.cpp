@@ -115,6 +115,7 @@ void HeadlessRadio::searchEnded(ReceiverLink::Outcome outcome)
         return;
     case ReceiverLink::Outcome::Refused:
     case ReceiverLink::Outcome::Lost:
+    case ReceiverLink::Outcome::Busy:
         // The port is gone: its loss has been told and ends the run.
         return;
     }

@@ -40,6 +40,7 @@ public:
         Refused, // never sent (the port closed, a search running, nothing the radio can take), or FA
         TimedOut, // the radio did not confirm in time
         Lost, // the port closed before the radio confirmed
+        Busy, // never sent: it waited for another's job (ReceiverLinkJob) longer than JobWaitMs
     };
     Q_ENUM(Outcome)
     using Done = std::function<void(Outcome)>;
@@ -100,11 +101,15 @@ public:
     // Requests waiting or on the wire.
     int pendingRequests() const;
 
-    // A job (reading or writing the memory channels) owns the radio from beginJob() to endJob():
-    // the channels it selects and the reads it makes are its own, not the listener's tuning.
-    void beginJob();
-    void endJob();
+    // A job (reading or writing the memory channels) owns the radio while its ReceiverLinkJob
+    // lives, and makes its requests through it. Meanwhile everyone else's requests that set
+    // something (a tune, a mode, VFO or memory mode, a channel, a write, a clear) wait for the
+    // job's end, at most JobWaitMs, and then end Busy: at every step of a job the VFO and the
+    // channel shown are the job's, to write, to read back or to put back as found. Reads go on.
     bool jobRunning() const;
+    // Well inside the time-out that rigctld's clients take from the server (3 s), so that a
+    // request held this long still goes out and is answered in time.
+    static constexpr int JobWaitMs = 1500;
 
     // The radio's frequency below 1 GHz as last known: reported or confirmed, or restored from
     // the last run until the radio says otherwise.
@@ -225,6 +230,13 @@ private:
     void replyCame();
     void dropUnsent();
 
+    // The job's hold on the others' requests (ReceiverLinkJob.cpp): true when the request waits
+    // for the job's end instead of going in the queue.
+    friend class ReceiverLinkJob;
+    class JobGate;
+    bool heldForJob(Request& request);
+    JobGate* m_jobGate = nullptr;
+
     // The search (ReceiverLinkSearch.cpp).
     void searchWait(int round);
     void endSearch(Outcome outcome);
@@ -254,7 +266,6 @@ private:
     bool m_simulating = false;
     std::optional<int> m_selectedChannel;
     bool m_memoryMode = false;
-    bool m_jobRunning = false;
     qint64 m_simulatedFrequency = 0;
 
     QList<Request> m_queue;

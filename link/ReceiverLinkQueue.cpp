@@ -132,27 +132,6 @@ bool ReceiverLink::memoryMode() const
     return m_memoryMode;
 }
 
-void ReceiverLink::beginJob()
-{
-    if (m_jobRunning)
-        return;
-    m_jobRunning = true;
-    emit jobRunningChanged(true);
-}
-
-void ReceiverLink::endJob()
-{
-    if (!m_jobRunning)
-        return;
-    m_jobRunning = false;
-    emit jobRunningChanged(false);
-}
-
-bool ReceiverLink::jobRunning() const
-{
-    return m_jobRunning;
-}
-
 int ReceiverLink::pendingRequests() const
 {
     return int(m_queue.size());
@@ -195,6 +174,8 @@ void ReceiverLink::enqueue(Request request, Done done)
             caller(Outcome::Refused);
         return;
     }
+    if (heldForJob(request))
+        return;
     if (request.kind == Request::Kind::SetMode)
         storeMode(request.mode);
     if (request.kind == Request::Kind::Tune) {

@@ -12,15 +12,8 @@ using Outcome = ReceiverLink::Outcome;
 MemoryConversation::MemoryConversation(ReceiverLink& link, MemoryTable& table, QObject* parent)
     : QObject(parent),
       m_link(link),
-      m_linkAlive(&link),
       m_table(table)
 {
-}
-
-MemoryConversation::~MemoryConversation()
-{
-    if (m_job && m_linkAlive)
-        m_link.endJob();
 }
 
 bool MemoryConversation::start(MemoryJob job)
@@ -28,7 +21,7 @@ bool MemoryConversation::start(MemoryJob job)
     if (m_job)
         return false;
     m_job.emplace(std::move(job));
-    m_link.beginJob();
+    m_linkJob.emplace(m_link);
     emit progress(0, m_job->channelsTotal());
     sendNext();
     return true;
@@ -46,7 +39,7 @@ void MemoryConversation::sendNext()
     if (!step) {
         const MemoryReport report = m_job->report();
         m_job.reset();
-        m_link.endJob();
+        m_linkJob.reset();
         emit finished(report);
         return;
     }
@@ -60,31 +53,31 @@ void MemoryConversation::sendNext()
     };
     switch (step->kind) {
     case Kind::SelectVfoMode:
-        m_link.selectVfoMode(done);
+        m_linkJob->selectVfoMode(done);
         break;
     case Kind::SelectMemoryMode:
-        m_link.selectMemoryMode(done);
+        m_linkJob->selectMemoryMode(done);
         break;
     case Kind::SelectChannel:
-        m_link.selectChannel(step->channel, done);
+        m_linkJob->selectChannel(step->channel, done);
         break;
     case Kind::ReadFrequency:
-        m_link.readFrequency(done);
+        m_linkJob->readFrequency(done);
         break;
     case Kind::ReadMode:
-        m_link.readMode(done);
+        m_linkJob->readMode(done);
         break;
     case Kind::Tune:
-        m_link.tune(step->units, done);
+        m_linkJob->tune(step->units, done);
         break;
     case Kind::SetMode:
-        m_link.setMode(step->mode, done);
+        m_linkJob->setMode(step->mode, done);
         break;
     case Kind::WriteChannel:
-        m_link.writeChannel(done);
+        m_linkJob->writeChannel(done);
         break;
     case Kind::ClearChannel:
-        m_link.clearChannel(done);
+        m_linkJob->clearChannel(done);
         break;
     }
 }

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "link/ReceiverLinkJob.h"
 #include "memory/MemoryJob.h"
 #include "memory/MemoryReport.h"
 
 #include <QObject>
-#include <QPointer>
 
 #include <optional>
 
@@ -21,8 +21,6 @@ class MemoryConversation : public QObject
 
 public:
     MemoryConversation(ReceiverLink& link, MemoryTable& table, QObject* parent = nullptr);
-    // A job still running gives the radio back to the others.
-    ~MemoryConversation() override;
 
     // Starts the job; false, and nothing sent, while another one runs.
     bool start(MemoryJob job);
@@ -41,10 +39,11 @@ private:
     void apply(const QList<MemoryJob::Event>& events);
 
     ReceiverLink& m_link;
-    // The link may go first when the windows close together.
-    QPointer<ReceiverLink> m_linkAlive;
     MemoryTable& m_table;
     std::optional<MemoryJob> m_job;
+    // The radio is the job's while it runs; a job still running gives it back with the
+    // conversation.
+    std::optional<ReceiverLinkJob> m_linkJob;
     // Tells the outcome of the step on the wire from a late one of a job that has ended.
     int m_ticket = 0;
 };

@@ -124,8 +124,10 @@ void MemoryJob::planChannel(const ChannelWrite& channel)
         if (m_display != Display::Memory)
             plan(Purpose::EnterMemory, stepOf(StepKind::SelectMemoryMode));
         plan(Purpose::Select, select);
-        if (m_kind == Kind::Write)
+        if (m_kind == Kind::Write) {
             plan(Purpose::Clear, stepOf(StepKind::ClearChannel));
+            plan(Purpose::Select, select);
+        }
         plan(Purpose::ReadFrequency, stepOf(StepKind::ReadFrequency));
         return;
     }
@@ -140,6 +142,7 @@ void MemoryJob::planChannel(const ChannelWrite& channel)
         plan(Purpose::SetMode, MemoryStep{.kind = StepKind::SetMode, .mode = contents.mode});
     plan(Purpose::Write, stepOf(StepKind::WriteChannel));
     plan(Purpose::EnterMemory, stepOf(StepKind::SelectMemoryMode));
+    plan(Purpose::Select, select);
     plan(Purpose::ReadFrequency, stepOf(StepKind::ReadFrequency));
 }
 
@@ -151,6 +154,11 @@ void MemoryJob::planRestore()
     // Nothing but reads went out before the first channel.
     if (m_next == 0)
         return;
+    planRestoreSteps();
+}
+
+void MemoryJob::planRestoreSteps()
+{
     // The reads let the link, and whoever shows the radio, see the VFO again; the VFO is set only
     // where it is not as it was found.
     plan(Purpose::EnterVfo, stepOf(StepKind::SelectVfoMode));

@@ -16,8 +16,10 @@
 //
 // Reading and writing leave the radio as found: the job starts in VFO mode by noting the VFO's
 // frequency and mode, and ends back in VFO mode at them. A write goes channel by channel: select
-// the channel, VFO mode, tune, set the mode, write, then memory mode and read the channel back.
-// A clear: memory mode, select, clear, read back.
+// the channel, VFO mode, tune, set the mode, write, then memory mode, select the channel again and
+// read it back. A clear: memory mode, select, clear, select again, read back. Every read-back
+// selects its channel first, so that nothing done to the radio between two steps can make it
+// read another channel.
 //
 // A read of a channel that gets no reply is asked once more; a second silence may be a blank
 // channel or a radio that stopped answering, so it counts as blank only once the radio has
@@ -120,6 +122,7 @@ private:
     void plan(Purpose purpose, const MemoryStep& step);
     void planChannel(const ChannelWrite& channel);
     void planRestore();
+    void planRestoreSteps();
     void advance();
     void closeChannel();
     void finishUp();
@@ -152,6 +155,8 @@ private:
     std::optional<qint64> m_vfoHertz;
     std::optional<TReceiverMode> m_vfoMode;
     bool m_cancelled = false;
+    // Putting back started over once, after the radio was heard again.
+    bool m_restoreRepeated = false;
 
     MemoryReport m_report;
 };

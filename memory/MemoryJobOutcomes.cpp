@@ -6,6 +6,14 @@
 using StepKind = MemoryStep::Kind;
 using Outcome = ReceiverLink::Outcome;
 
+namespace {
+
+// A radio deaf for a while mid-job may be back within seconds: the reads that put the VFO back
+// are asked this often (each waits half a second and more) before the job gives up on it.
+constexpr int RestoreReadAttempts = 12;
+
+} // namespace
+
 void MemoryJob::handle(const Planned& done, const StepResult& result, QList<Event>& events)
 {
     const bool confirmed = result.outcome == Outcome::Confirmed;
@@ -124,6 +132,15 @@ void MemoryJob::handleRead(const Planned& done, const StepResult& result, QList<
 void MemoryJob::handleRestore(const Planned& done, const StepResult& result)
 {
     const bool confirmed = result.outcome == Outcome::Confirmed;
+    const bool check = done.purpose == Purpose::CheckFrequency || done.purpose == Purpose::CheckMode;
+    if (check && confirmed && done.attempt > 1 && !m_restoreRepeated) {
+        // Heard again after a silence: VFO mode, sent while the radio was not heard, may never
+        // have reached it, so putting back starts over.
+        m_restoreRepeated = true;
+        m_queue.clear();
+        planRestoreSteps();
+        return;
+    }
     switch (done.purpose) {
     case Purpose::EnterVfo:
         if (confirmed) {
@@ -157,7 +174,7 @@ void MemoryJob::handleRestore(const Planned& done, const StepResult& result)
     }
     if (confirmed || done.purpose == Purpose::Refresh)
         return;
-    if (result.outcome == Outcome::TimedOut && done.attempt == 1) {
+    if (result.outcome == Outcome::TimedOut && done.attempt < (check ? RestoreReadAttempts : 2)) {
         retry(done);
         return;
     }

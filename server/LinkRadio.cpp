@@ -4,9 +4,20 @@
 #include "link/BandPlan.h"
 #include "link/ReceiverLink.h"
 
+#include <QDebug>
+
 #include <utility>
 
 namespace {
+
+// A line in the program's log for each client request turned away.
+void logTurnedAway(const char* what)
+{
+    qWarning().noquote() << QStringLiteral("rigctld: a client's %1 was turned away (RPRT -14): a memory job has the "
+                                           "radio and did not end within %2 ms")
+                                .arg(QLatin1String(what))
+                                .arg(ReceiverLink::JobWaitMs);
+}
 
 RadioBackend::Result resultOf(ReceiverLink::Outcome outcome)
 {
@@ -19,6 +30,9 @@ RadioBackend::Result resultOf(ReceiverLink::Outcome outcome)
         return RadioBackend::Result::TimedOut;
     case ReceiverLink::Outcome::Lost:
         return RadioBackend::Result::NoRadio;
+    case ReceiverLink::Outcome::Busy:
+        logTurnedAway("request");
+        return RadioBackend::Result::Busy;
     }
     return RadioBackend::Result::NoRadio;
 }
@@ -111,6 +125,11 @@ RadioBackend::Result LinkRadio::setMode(TReceiverMode mode)
     }
     if (!connected())
         return Result::NoRadio;
+    // The answer goes before the radio has the mode, so it cannot wait for a job to end.
+    if (m_link->jobRunning()) {
+        logTurnedAway("mode");
+        return Result::Busy;
+    }
     m_link->setMode(mode);
     return Result::Ok;
 }

@@ -21,6 +21,7 @@ public:
         NoRadio, // neither connected nor simulating
         TimedOut, // the radio did not confirm in time
         Unavailable, // nothing of the kind here: a simulated radio has no memory channels
+        Busy, // another front-end's job (the memory channels) had the radio for too long
     };
     using Done = std::function<void(Result)>;
 

@@ -27,6 +27,9 @@ Status statusOf(RadioBackend::Result result)
         return TimedOut;
     case RadioBackend::Result::Unavailable:
         return NotAvailable;
+    case RadioBackend::Result::Busy:
+        // The bus is another's for now: a client may try again, unlike after a refusal.
+        return BusBusy;
     }
     return IoError;
 }

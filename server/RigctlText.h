@@ -22,6 +22,7 @@ enum Status {
     IoError = 6, // RIG_EIO
     Rejected = 9, // RIG_ERJCTED
     NotAvailable = 11, // RIG_ENAVAIL
+    BusBusy = 14, // RIG_BUSBUSY
 };
 
 struct Value

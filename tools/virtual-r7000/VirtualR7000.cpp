@@ -80,6 +80,8 @@ void VirtualR7000::setSilent(bool on)
 
 void VirtualR7000::setDeaf(bool on)
 {
+    // Nothing half heard before the spell is taken for the start of a frame after it.
+    m_assembler.reset();
     m_deaf = on;
 }
 

@@ -38,9 +38,11 @@ StepResult StepRadio::answer(const MemoryStep& step)
 {
     const int number = requests++;
     transcript.append(step);
+    if (othersSelect.contains(number))
+        selected = othersSelect.value(number);
     if (lostFrom >= 0 && number >= lostFrom)
         return ended(Outcome::Lost);
-    const bool silent = silentFrom >= 0 && number >= silentFrom;
+    const bool silent = silentFrom >= 0 && number >= silentFrom && (silentUntil < 0 || number < silentUntil);
     switch (step.kind) {
     case Kind::SelectVfoMode:
         if (!silent)
@@ -88,7 +90,7 @@ StepResult StepRadio::read(bool frequency)
 {
     if (!memoryMode)
         return frequency ? frequencyReply(vfoHertz) : modeReply(vfoMode);
-    if (muted.remove(selected))
+    if (muted.remove(selected) || (!frequency && modeless.contains(selected)))
         return ended(Outcome::TimedOut);
     if (const ChannelSlot& shown = channel(selected))
         return frequency ? frequencyReply(shown->hertz) : modeReply(shown->mode);

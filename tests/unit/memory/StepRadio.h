@@ -6,6 +6,7 @@
 #include "memory/MemoryStep.h"
 
 #include <QList>
+#include <QMap>
 #include <QSet>
 
 #include <array>
@@ -32,15 +33,20 @@ public:
     Blank blank = Blank::Empty;
     std::array<ChannelSlot, 99> channels{};
 
-    // Faults: reads of these channels go unanswered once; these are refused when selected;
-    // writes to these are ignored; memory mode is refused; from this request on (counted from
-    // 0) the port is lost, or the radio says nothing more.
+    // Faults: reads of these channels go unanswered once; reads of these channels' modes never
+    // answer; these are refused when selected; writes to these are ignored; memory mode is
+    // refused; from this request on (counted from 0) the port is lost, or the radio neither hears
+    // nor says anything more (until silentUntil, when set).
     QSet<int> muted;
+    QSet<int> modeless;
     QSet<int> refused;
     QSet<int> stuck;
     bool refuseMemoryMode = false;
     int lostFrom = -1;
     int silentFrom = -1;
+    int silentUntil = -1;
+    // Another party selects a channel just before the request of that number goes out.
+    QMap<int, int> othersSelect;
 
     ChannelSlot& channel(int number) { return channels[std::size_t(number - 1)]; }
     StepResult answer(const MemoryStep& step);

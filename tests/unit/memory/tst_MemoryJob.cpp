@@ -18,6 +18,8 @@ private slots:
     void transcripts();
     void writesTenAndVerifiesThem();
     void readBackThatDiffers();
+    void readBackAfterAnotherPartySelected_data();
+    void readBackAfterAnotherPartySelected();
 };
 
 void tst_MemoryJob::readsAllWithBlanks_data()
@@ -65,10 +67,11 @@ void tst_MemoryJob::transcripts_data()
                                                        << "07 03 04 08 08:5 03 04 08:6 03 07 03 04";
     QTest::newRow("write one, clear one")
         << "write"
-        << "07 03 04 08:5 07 tune:146520000 mode:AM 09 08 03 04 08:6 0B 03 07 03 tune:145000000 04 mode:FMN";
+        << "07 03 04 08:5 07 tune:146520000 mode:AM 09 08 08:5 03 04 08:6 0B 08:6 03 07 03 tune:145000000 04 "
+           "mode:FMN";
     QTest::newRow("write two at the VFO's frequency and mode")
         << "same"
-        << "07 03 04 08:7 07 09 08 03 04 08:8 07 09 08 03 04 07 03 04";
+        << "07 03 04 08:7 07 09 08 08:7 03 04 08:8 07 09 08 08:8 03 04 07 03 04";
     QTest::newRow("go to a channel") << "goto"
                                      << "08 08:5 03 04";
     QTest::newRow("back to VFO mode") << "vfo"
@@ -141,6 +144,43 @@ void tst_MemoryJob::readBackThatDiffers()
     // The row keeps what was wanted, and stays to be written.
     QCOMPARE(table.pendingChannels().size(), 2);
     QVERIFY(report.summary().contains(QLatin1String("Written, but the radio holds something else: 14, 20.")));
+    QVERIFY(radioAsFound(radio));
+}
+
+void tst_MemoryJob::readBackAfterAnotherPartySelected_data()
+{
+    QTest::addColumn<QString>("job");
+    QTest::addColumn<int>("request");
+    QTest::addColumn<int>("other");
+
+    // Requests 0 to 2 note the VFO. A write's channel is then selected, VFO mode, tune, mode,
+    // write and memory mode (3 to 8); a clear's is memory mode, select and clear (3 to 5).
+    // Channel 20 holds what the write wanted; channel 30 is blank, as the clear wanted.
+    QTest::newRow("written, then channel 20 selected before the read-back") << "write" << 9 << 20;
+    QTest::newRow("cleared, then channel 30 selected before the read-back") << "clear" << 6 << 30;
+}
+
+void tst_MemoryJob::readBackAfterAnotherPartySelected()
+{
+    QFETCH(QString, job);
+    QFETCH(int, request);
+    QFETCH(int, other);
+
+    // Channel 11 ignores writes and clears: read back from the other party's channel, the job
+    // would call it verified.
+    StepRadio radio;
+    fill(radio);
+    const ChannelContents wanted{433'920'000, rmSSB};
+    const bool writing = job == QLatin1String("write");
+    if (!writing)
+        radio.channel(11) = wanted;
+    radio.stuck = {11};
+    radio.othersSelect.insert(request, other);
+    MemoryJob run = MemoryJob::writing({{11, writing ? ChannelSlot(wanted) : ChannelSlot()}});
+    const MemoryReport report = runJob(run, radio);
+
+    QVERIFY(report.verified.isEmpty());
+    QCOMPARE(report.differs, QList<int>{11});
     QVERIFY(radioAsFound(radio));
 }
 

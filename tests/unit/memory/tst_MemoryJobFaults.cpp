@@ -19,6 +19,12 @@ private slots:
     void oneMissedReplyIsAskedAgain();
     void refusals();
     void radioSilentFromTheStart();
+    void radioDeafForAWhile();
+    void readBackSilences_data();
+    void readBackSilences();
+    void readBackWithoutItsMode();
+    void portLostAtTheFirstChannel_data();
+    void portLostAtTheFirstChannel();
 };
 
 void tst_MemoryJobFaults::cancelledHalfWay()
@@ -26,9 +32,9 @@ void tst_MemoryJobFaults::cancelledHalfWay()
     StepRadio radio;
     MemoryTable table;
     MemoryJob job = MemoryJob::writing(tenWrites(table));
-    // Three requests to start, then eight a channel (select, VFO, tune, mode, write, memory, two
-    // reads): request 38 sets the mode for channel 15.
-    const MemoryReport report = runJob(job, radio, &table, 38);
+    // Three requests to start, then nine a channel (select, VFO, tune, mode, write, memory,
+    // select, two reads): request 42 sets the mode for channel 15.
+    const MemoryReport report = runJob(job, radio, &table, 42);
 
     QCOMPARE(report.end, MemoryReport::End::Cancelled);
     // The channel in hand is finished, and nothing after it is started.
@@ -76,13 +82,15 @@ void tst_MemoryJobFaults::portLostHalfWay_data()
     QTest::addColumn<QList<int>>("written");
     QTest::addColumn<QList<int>>("notReached");
 
-    // Channel 15's requests are 35 to 42: select, VFO, tune, mode, write, memory, two reads.
-    QTest::newRow("before channel 15") << 35 << range(11, 14) << QList<int>() << range(15, 20);
-    QTest::newRow("at its tune") << 37 << range(11, 14) << QList<int>() << range(15, 20);
-    QTest::newRow("at its write") << 39 << range(11, 14) << QList<int>() << range(15, 20);
-    QTest::newRow("after its write, before the read-back") << 40 << range(11, 14) << QList<int>{15} << range(16, 20);
-    QTest::newRow("at its mode read-back") << 42 << range(11, 14) << QList<int>{15} << range(16, 20);
-    QTest::newRow("while putting the VFO back") << 84 << range(11, 20) << QList<int>() << QList<int>();
+    // Channel 15's requests are 39 to 47: select, VFO, tune, mode, write, memory, select, two
+    // reads.
+    QTest::newRow("before channel 15") << 39 << range(11, 14) << QList<int>() << range(15, 20);
+    QTest::newRow("at its tune") << 41 << range(11, 14) << QList<int>() << range(15, 20);
+    QTest::newRow("at its write") << 43 << range(11, 14) << QList<int>() << range(15, 20);
+    QTest::newRow("after its write, before the read-back") << 44 << range(11, 14) << QList<int>{15} << range(16, 20);
+    QTest::newRow("at its select for the read-back") << 45 << range(11, 14) << QList<int>{15} << range(16, 20);
+    QTest::newRow("at its mode read-back") << 47 << range(11, 14) << QList<int>{15} << range(16, 20);
+    QTest::newRow("while putting the VFO back") << 94 << range(11, 20) << QList<int>() << QList<int>();
 }
 
 void tst_MemoryJobFaults::portLostHalfWay()
@@ -213,6 +221,134 @@ void tst_MemoryJobFaults::radioSilentFromTheStart()
     QCOMPARE(report.notReached, range(11, 20));
     QVERIFY(!report.foundVfo);
     QCOMPARE(report.summary(), QStringLiteral("Stopped: the radio did not report its frequency.\nNot done: 11–20."));
+}
+
+void tst_MemoryJobFaults::radioDeafForAWhile()
+{
+    // Deaf from channel 13's VFO mode (request 22) until the sixth read that puts the VFO back: the
+    // radio still shows channel 13 when it hears again.
+    StepRadio radio;
+    radio.silentFrom = 22;
+    radio.silentUntil = 30;
+    MemoryTable table;
+    MemoryJob job = MemoryJob::writing(tenWrites(table));
+    const MemoryReport report = runJob(job, radio, &table);
+
+    QCOMPARE(report.end, MemoryReport::End::Stopped);
+    QCOMPARE(report.problem, QStringLiteral("the radio did not confirm the frequency for channel 13"));
+    QCOMPARE(report.verified, range(11, 12));
+    QCOMPARE(report.notReached, range(13, 20));
+    // Heard again at the sixth read, it is put in VFO mode once more before its frequency and
+    // mode are checked and put back.
+    QCOMPARE(transcriptText(radio.transcript.mid(24)),
+             QStringLiteral("07 03 03 03 03 03 03 07 03 tune:145000000 04 mode:FMN"));
+    QVERIFY(report.restored);
+    QVERIFY(radioAsFound(radio));
+    QVERIFY(report.summary().endsWith(QLatin1String("The radio is back in VFO mode at 0145.000.0 FMN.")));
+}
+
+void tst_MemoryJobFaults::readBackSilences_data()
+{
+    QTest::addColumn<bool>("cleared"); // channel 12 is cleared rather than written
+    QTest::addColumn<bool>("stuck"); // the radio ignores the write of channel 12
+    QTest::addColumn<bool>("thirteen"); // channel 13 is written after it
+    QTest::addColumn<QList<int>>("verified");
+    QTest::addColumn<QList<int>>("differs");
+    QTest::addColumn<QString>("line");
+
+    QTest::newRow("written, silent twice, then a later channel answers")
+        << false << true << true << QList<int>{11, 13} << QList<int>{12}
+        << "Written, but the radio holds something else: 12.";
+    QTest::newRow("cleared, silent twice, then a later channel answers")
+        << true << false << true << QList<int>{11, 12, 13} << QList<int>() << "Written and verified: 11–13.";
+    QTest::newRow("cleared last, explained by the reads that put the VFO back")
+        << true << false << false << QList<int>{11, 12} << QList<int>() << "Written and verified: 11, 12.";
+}
+
+void tst_MemoryJobFaults::readBackSilences()
+{
+    QFETCH(bool, cleared);
+    QFETCH(bool, stuck);
+    QFETCH(bool, thirteen);
+    QFETCH(QList<int>, verified);
+    QFETCH(QList<int>, differs);
+    QFETCH(QString, line);
+
+    // Blank channels do not answer at all: a read-back of a blank one is silent twice.
+    StepRadio radio;
+    radio.blank = StepRadio::Blank::Silent;
+    radio.channel(12) = ChannelContents{433'920'000, rmSSB};
+    if (stuck) {
+        radio.channel(12).reset();
+        radio.stuck = {12};
+    }
+    QList<MemoryJob::ChannelWrite> writes{{11, ChannelContents{146'000'000, rmAM}},
+                                          {12, cleared ? ChannelSlot() : ChannelContents{146'012'500, rmAM}}};
+    if (thirteen)
+        writes.append({13, ChannelContents{146'025'000, rmFMW}});
+    MemoryJob job = MemoryJob::writing(writes);
+    const MemoryReport report = runJob(job, radio);
+
+    QCOMPARE(report.end, MemoryReport::End::Done);
+    QCOMPARE(report.verified, verified);
+    QCOMPARE(report.differs, differs);
+    QVERIFY(report.written.isEmpty());
+    QVERIFY(report.summary().contains(line));
+    QVERIFY(report.restored);
+    QVERIFY(radioAsFound(radio));
+}
+
+void tst_MemoryJobFaults::readBackWithoutItsMode()
+{
+    // Channel 12's read-back reports the frequency, and its mode never comes.
+    StepRadio radio;
+    radio.modeless = {12};
+    MemoryJob job = MemoryJob::writing({{11, ChannelContents{146'000'000, rmAM}},
+                                        {12, ChannelContents{146'012'500, rmAM}},
+                                        {13, ChannelContents{146'025'000, rmFMW}}});
+    const MemoryReport report = runJob(job, radio);
+
+    QCOMPARE(report.end, MemoryReport::End::Done);
+    QCOMPARE(report.verified, (QList<int>{11, 13}));
+    QCOMPARE(report.written, QList<int>{12});
+    QVERIFY(report.differs.isEmpty());
+    QVERIFY(report.failed.isEmpty());
+    QCOMPARE(report.summary(), QStringLiteral("Written and verified: 11, 13.\nWritten, not verified: 12.\n"
+                                              "The radio is back in VFO mode at 0145.000.0 FMN."));
+}
+
+void tst_MemoryJobFaults::portLostAtTheFirstChannel_data()
+{
+    QTest::addColumn<QString>("job");
+    QTest::addColumn<int>("lostFrom");
+
+    // Three requests note the VFO as found; the first channel's begin after them.
+    QTest::newRow("writing, at its select") << "write" << 3;
+    QTest::newRow("reading, at memory mode") << "read" << 3;
+    QTest::newRow("reading, at its select") << "read" << 4;
+}
+
+void tst_MemoryJobFaults::portLostAtTheFirstChannel()
+{
+    QFETCH(QString, job);
+    QFETCH(int, lostFrom);
+
+    StepRadio radio;
+    fill(radio);
+    radio.lostFrom = lostFrom;
+    const bool writing = job == QLatin1String("write");
+    MemoryJob run = writing ? MemoryJob::writing({{11, ChannelContents{146'000'000, rmAM}},
+                                                  {12, ChannelContents{146'012'500, rmAM}}})
+                            : MemoryJob::reading({11, 12});
+    const MemoryReport report = runJob(run, radio);
+
+    QCOMPARE(radio.requests, lostFrom + 1);
+    QCOMPARE(report.end, MemoryReport::End::Lost);
+    QCOMPARE(report.notReached, (QList<int>{11, 12}));
+    // The frame that found the port gone may have reached the radio: it was not put back.
+    QVERIFY(!report.restored);
+    QCOMPARE(report.summary(), QStringLiteral("The connection to the radio was lost.\nNot done: 11, 12.\n"
+                                              "The radio could not be put back in VFO mode at 0145.000.0 FMN."));
 }
 
 QTEST_MAIN(tst_MemoryJobFaults)

@@ -71,6 +71,7 @@ private slots:
     void frontPanel();
     void noiseAndTestHooks();
     void garbledBytesVoidTheFrameInProgress();
+    void deafRadioLosesWhatReachesIt();
     void logsWhatReachedTheRadio();
     void signalsStateChangesOnce();
 };
@@ -360,6 +361,28 @@ void tst_VirtualR7000::garbledBytesVoidTheFrameInProgress()
     recorder.line.clear();
     radio.receive(hex("FEFE080103FD"));
     QCOMPARE(recorder.line, hex("FEFE080103FD FEFE010803 0000004501 FD"));
+}
+
+void tst_VirtualR7000::deafRadioLosesWhatReachesIt()
+{
+    VirtualR7000 radio;
+    LineRecorder recorder(radio);
+
+    radio.receive(hex("FEFE0801"));
+    radio.setDeaf(true);
+    QVERIFY(radio.deaf());
+    // A set-frequency frame and a read, echoed by the bus, neither obeyed nor answered.
+    radio.receive(hex("03FD FEFE0801 05 0000604601 FD FEFE080103FD"));
+    QCOMPARE(recorder.line, hex("FEFE0801 03FD FEFE0801050000604601FD FEFE080103FD"));
+    QCOMPARE(radio.frequency(), qint64(145'000'000));
+    QVERIFY(radio.framesHeard().isEmpty());
+
+    // Back, it hears whole frames again, and nothing of the spell is carried out.
+    radio.setDeaf(false);
+    recorder.line.clear();
+    radio.receive(hex("FEFE080103FD"));
+    QCOMPARE(recorder.line, hex("FEFE080103FD FEFE010803 0000004501 FD"));
+    QCOMPARE(radio.frequency(), qint64(145'000'000));
 }
 
 void tst_VirtualR7000::logsWhatReachedTheRadio()
