@@ -56,8 +56,10 @@ void TestListeningLog::noRestWhileOffWhenTheGhzBoxFlips()
     QTRY_COMPARE(history->rowCount(), before + 1);
     QCOMPARE(history->row(before).hertz, 145'000'000);
 
-    arrow(*rig.probe, "fregGhzud", "up")->click();
-    QVERIFY(rig.probe->link()->ghzBand());
+    // The box is greyed while off; its routine is what a setting or another front-end would move.
+    QVERIFY(!arrow(*rig.probe, "fregGhzud", "up")->isEnabled());
+    rig.probe->setSwGHz(true);
+    QVERIFY(rig.probe->swGHz());
     QTest::qWait(2'500);
     rig.window->close();
     // What the end of the run does to the rest in hand.
@@ -86,6 +88,8 @@ void TestListeningLog::fullDiskToldInTheWindow()
         window.show();
         RestRecorder* rests = window.Rests();
         rests->setMinimumRestMs(0);
+        // Rows longer than a page: none fits in what is left of the file's last page.
+        rests->setBookmarkNames([](qint64) { return QString(int(SmallDisk::pageSize()), u'x'); });
         rests->takeFrequency(145'000'000);
         rests->takeFrequency(145'500'000);
         auto* history = window.findChild<ListeningHistory*>();
