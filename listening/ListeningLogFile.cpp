@@ -38,8 +38,8 @@ void ListeningLogFile::write(const ListeningRow& row)
         m_failed = false;
     } catch (const Error& error) {
         if (!m_failed)
-            qWarning().noquote()
-                << QStringLiteral("The listening log %1 could not be written: %2").arg(m_file.fileName(), error.message());
+            qWarning().noquote() << QStringLiteral("The listening log %1 could not be written: %2")
+                                        .arg(m_file.fileName(), error.message());
         m_failed = true;
     }
 }

@@ -41,7 +41,9 @@ void TfrmReceiver::ShowListeningLogNotSaved(const QString& text)
     m_listeningNotSaved = u' ' + text + u' ';
     sbReceiverPanel3->setText(m_listeningNotSaved);
     if (!std::exchange(m_listeningNotSavedTold, true))
-        Messages::ShowMessage(text + QStringLiteral(". Its rows are kept in the window and saved when there is room."));
+        Messages::ShowMessage(text
+                              + QStringLiteral(". Its rows are kept in the window, and saved as soon as the file can "
+                                               "be written again."));
 }
 
 RestRecorder* TfrmReceiver::Rests() const

@@ -266,7 +266,8 @@ void TestListeningHistory::unreadableRowsSkipped()
     QCOMPARE(history.row(0).hertz, 162'550'000);
     QVERIFY(QDir(m_folder.path()).entryList({QStringLiteral("listening-log.csv.damaged-*")}).isEmpty());
     QCOMPARE(contents(m_path), file);
-    QVERIFY2(history.loadSummary().contains(m_path) && history.loadSummary().contains(QStringLiteral("has rows that cannot be read (1 of %1)").arg(readable + 1)),
+    const QString counted = QStringLiteral("has rows that cannot be read (1 of %1)").arg(readable + 1);
+    QVERIFY2(history.loadSummary().contains(m_path) && history.loadSummary().contains(counted),
              qPrintable(history.loadSummary()));
     QVERIFY2(history.loadReport().contains(reported), qPrintable(history.loadReport()));
 
