@@ -101,9 +101,21 @@ QString BookmarkFile::Loaded::report(const QString& path) const
     lines.append(QStringLiteral("It was kept as %1; the %2 bookmarks that could be read are in use.")
                      .arg(keptAs)
                      .arg(bookmarks.size()));
-    if (!notSaved.isEmpty())
-        lines.append(QStringLiteral("They could not be saved yet: %1").arg(notSaved));
     return lines.join(u'\n');
+}
+
+QString BookmarkFile::Loaded::summary(const QString& path) const
+{
+    if (!damaged())
+        return {};
+    if (!error.isEmpty())
+        return report(path);
+    return QStringLiteral("The bookmarks file %1 was damaged (rows that cannot be read: %2): it was kept as %3, and "
+                          "the bookmarks that could be read (%4) are in use.")
+        .arg(path)
+        .arg(damage.size())
+        .arg(keptAs)
+        .arg(bookmarks.size());
 }
 
 BookmarkFile::BookmarkFile(const QString& path)
@@ -143,16 +155,12 @@ BookmarkFile::Loaded BookmarkFile::load() const
         return loaded;
 
     try {
-        loaded.keptAs = TextFile::keepAside(m_path);
+        loaded.keptAs = TextFile::keepAsideAndReplace(m_path, text(loaded.bookmarks).toUtf8());
     } catch (const Error& error) {
-        loaded.error = QStringLiteral("it is damaged and cannot be kept aside: %1").arg(error.message());
+        loaded.error = QStringLiteral("it is damaged and cannot be kept aside with the readable rows saved in its "
+                                      "place: %1")
+                           .arg(error.message());
         loaded.bookmarks.clear();
-        return loaded;
-    }
-    try {
-        save(loaded.bookmarks);
-    } catch (const Error& error) {
-        loaded.notSaved = error.message();
     }
     return loaded;
 }

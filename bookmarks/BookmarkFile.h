@@ -14,7 +14,8 @@
 // Saving writes a new file beside the old and renames it over, so a crash leaves the old file or
 // the new one. A file with rows that cannot be read is renamed aside
 // ("bookmarks.csv.damaged-<yyyyMMdd-HHmmss>") and the rows that could be read are saved in its
-// place: nothing of it is lost, and what was wrong is reported.
+// place: nothing of it is lost, and what was wrong is reported. When there is no room for them
+// (a full disk), the damaged file stays where it was and nothing is saved over it.
 class BookmarkFile
 {
 public:
@@ -24,15 +25,15 @@ public:
         // The rows of a damaged file that could not be read, and where the file was kept.
         QList<RejectedRow> damage;
         QString keptAs;
-        // Why the rows that could be read were not saved in the damaged file's place.
-        QString notSaved;
-        // Set when the file could not be read or kept aside: it is then left as it is, and
-        // nothing may be saved over it.
+        // Set when the file could not be read, or kept aside with the readable rows saved in its
+        // place: it is then left as it is, and nothing may be saved over it.
         QString error;
 
         bool damaged() const { return !damage.isEmpty() || !keptAs.isEmpty() || !error.isEmpty(); }
-        // What happened, in words for the listener; empty for a file read whole.
+        // What happened, in words for the listener, row by row; empty for a file read whole.
         QString report(const QString& path) const;
+        // The same in a sentence or two, naming the file.
+        QString summary(const QString& path) const;
     };
 
     static constexpr qint64 MostBytes = 16 * 1024 * 1024;

@@ -27,6 +27,7 @@ BookmarkList::BookmarkList(const BookmarkFile& file, QObject* parent)
     const BookmarkFile::Loaded loaded = m_file.load();
     m_bookmarks = loaded.bookmarks;
     m_loadReport = loaded.report(m_file.path());
+    m_loadSummary = loaded.summary(m_file.path());
     m_unwritable = loaded.error;
     reindex();
 }

@@ -44,6 +44,8 @@ public:
     QString path() const { return m_file.path(); }
     // What was wrong with the file when it was read; empty when it was read whole.
     QString loadReport() const { return m_loadReport; }
+    // The same in a sentence or two, naming the file.
+    QString loadSummary() const { return m_loadSummary; }
 
     // Each change is saved at once. They throw Error, changing nothing, for a frequency the
     // receiver cannot tune or while the file could not be read; and throw Error after the change
@@ -72,5 +74,6 @@ private:
     QList<Bookmark> m_bookmarks;
     QHash<qint64, qsizetype> m_byChannel;
     QString m_loadReport;
+    QString m_loadSummary;
     QString m_unwritable;
 };

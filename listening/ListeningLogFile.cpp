@@ -2,6 +2,7 @@
 #include "listening/ListeningLogFile.h"
 
 #include "formats/CsvText.h"
+#include "formats/TextFile.h"
 #include "listening/RestRecorder.h"
 #include "platform/application/Errors.h"
 
@@ -11,12 +12,14 @@ ListeningLogFile::ListeningLogFile(RestRecorder* recorder, const QString& path, 
     : QObject(parent),
       m_file(path)
 {
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append))
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         throw Error(QStringLiteral("The listening log %1 cannot be opened: %2").arg(path, m_file.errorString()));
     if (m_file.size() == 0) {
-        const QByteArray header = CsvText::line(ListeningCsv::header(), u',').toUtf8();
-        if (m_file.write(header) != header.size() || !m_file.flush())
-            throw Error(QStringLiteral("The listening log %1 cannot be written: %2").arg(path, m_file.errorString()));
+        try {
+            TextFile::append(m_file, CsvText::line(ListeningCsv::header(), u',').toUtf8());
+        } catch (const Error& error) {
+            throw Error(QStringLiteral("The listening log %1 cannot be written: %2").arg(path, error.message()));
+        }
     }
     connect(recorder, &RestRecorder::rested, this, &ListeningLogFile::write);
 }
@@ -26,16 +29,17 @@ QString ListeningLogFile::path() const
     return m_file.fileName();
 }
 
-// A write that fails (a full disk) is said once; the next row tries again.
+// A row is written whole or not at all; a write that fails (a full disk) is said once, and the
+// next row tries again.
 void ListeningLogFile::write(const ListeningRow& row)
 {
-    const QByteArray line = CsvText::line(ListeningCsv::fields(row), u',').toUtf8();
-    if (m_file.write(line) == line.size() && m_file.flush()) {
+    try {
+        TextFile::append(m_file, CsvText::line(ListeningCsv::fields(row), u',').toUtf8());
         m_failed = false;
-        return;
+    } catch (const Error& error) {
+        if (!m_failed)
+            qWarning().noquote() << QStringLiteral("The listening log %1 could not be written: %2")
+                                        .arg(m_file.fileName(), error.message());
+        m_failed = true;
     }
-    if (!m_failed)
-        qWarning().noquote() << QStringLiteral("The listening log %1 could not be written: %2")
-                                    .arg(m_file.fileName(), m_file.errorString());
-    m_failed = true;
 }

@@ -9,8 +9,8 @@
 class RestRecorder;
 
 // --listening-log FILE: the rows of the listening log appended to a file as CSV, the header first
-// when the file is new or empty, each row flushed as it is written so that nothing is lost when
-// the program ends abruptly.
+// when the file is new or empty, each row written whole (or not at all, on a full disk) as it comes
+// so that nothing is lost when the program ends abruptly.
 class ListeningLogFile : public QObject
 {
     Q_OBJECT

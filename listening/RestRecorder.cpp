@@ -31,27 +31,53 @@ void RestRecorder::watch(ReceiverLink* link)
         disconnect(connection);
     m_reported.reset();
     m_ghzBand = link->ghzBand();
+    m_jobRunning = link->jobRunning();
     if (link->mode())
         m_mode = link->mode();
     m_watching = {
         connect(link, &ReceiverLink::frequencyReported, this,
                 [this](qint64 hertz) {
+                    if (m_jobRunning)
+                        return;
                     m_reported = hertz;
                     takeFrequency(BandPlan::fullFrequency(hertz, m_ghzBand));
                 }),
         connect(link, &ReceiverLink::ghzBandChanged, this,
                 [this](bool on) {
                     m_ghzBand = on;
-                    if (m_reported)
+                    if (m_reported && !m_jobRunning)
                         takeFrequency(BandPlan::fullFrequency(*m_reported, on));
                 }),
-        connect(link, &ReceiverLink::modeChanged, this, &RestRecorder::takeMode),
+        connect(link, &ReceiverLink::modeChanged, this,
+                [this](TReceiverMode mode) {
+                    if (!m_jobRunning)
+                        takeMode(mode);
+                }),
+        connect(link, &ReceiverLink::jobRunningChanged, this,
+                [this, link](bool running) { takeJobRunning(link, running); }),
         connect(link, &ReceiverLink::closed, this,
                 [this] {
                     m_reported.reset();
                     finish();
                 }),
     };
+}
+
+void RestRecorder::takeJobRunning(ReceiverLink* link, bool running)
+{
+    m_jobRunning = running;
+    if (running) {
+        m_reported.reset();
+        finish();
+        return;
+    }
+    // The job's last reads found the radio as it leaves it; a rest starts there now.
+    if (!link->isOpen() || !link->frequencyKnown())
+        return;
+    if (link->mode())
+        m_mode = link->mode();
+    m_reported = link->frequency();
+    takeFrequency(BandPlan::fullFrequency(*m_reported, m_ghzBand));
 }
 
 void RestRecorder::takeFrequency(qint64 hertz)
@@ -79,7 +105,9 @@ void RestRecorder::endRest()
     if (!m_hertz)
         return;
     const qint64 restMs = m_clock.elapsedMs() - m_sinceMs;
-    if (restMs < m_minimumRestMs)
+    // A short stay is no rest; nor is one outside the bands (the zero of a blank channel shown),
+    // whose row could not be read back.
+    if (restMs < m_minimumRestMs || !BandPlan::target(*m_hertz))
         return;
     // The wall clock is read only for the rests that make a row, not at every step of a scan.
     // Rows read back from their file start on the second: so do new ones.

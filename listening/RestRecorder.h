@@ -17,7 +17,9 @@ class ReceiverLink;
 // for at least the minimum rest, a row, made when the radio leaves the frequency (or the port
 // closes, or the program ends). Reports of the frequency it is on change nothing, so a sweeping
 // scan leaves no rows and a broadcast flood costs a comparison each. Whoever tuned the radio (this
-// program, a network client, the front panel) is all one to it.
+// program, a network client, the front panel) is all one to it. A memory job's reads are the
+// job's, not the listener's: the rest in hand ends when a job begins, and following resumes from
+// where the job leaves the radio.
 class RestRecorder : public QObject
 {
     Q_OBJECT
@@ -32,7 +34,7 @@ public:
     void setBookmarkNames(std::function<QString(qint64 hertz)> nameAt);
 
     // Follows the link's reports (the GHz band switch included) until the link is gone; a rest
-    // ends when its port closes.
+    // ends when its port closes or a memory job begins.
     void watch(ReceiverLink* link);
 
     // A report of the full frequency, GHz band included, and of the mode.
@@ -49,6 +51,7 @@ signals:
 
 private:
     void endRest();
+    void takeJobRunning(ReceiverLink* link, bool running);
 
     const ListeningClock& m_clock;
     qint64 m_minimumRestMs = DefaultMinimumRestMs;
@@ -56,6 +59,8 @@ private:
     // What the watched link last reported (below 1 GHz) and where its band switch stands.
     std::optional<qint64> m_reported;
     bool m_ghzBand = false;
+    // A memory job owns the watched link's radio.
+    bool m_jobRunning = false;
     std::optional<qint64> m_hertz;
     std::optional<TReceiverMode> m_mode;
     qint64 m_sinceMs = 0;

@@ -5,9 +5,12 @@
 #include "listening/ListeningHistory.h"
 #include "listening/ListeningRow.h"
 #include "platform/application/Guard.h"
+#include "platform/application/MessageBoxes.h"
 
 #include <QFileDialog>
 #include <QHeaderView>
+
+#include <memory>
 
 namespace {
 
@@ -100,5 +103,17 @@ void TfrmListeningLog::btnExportClick()
 
 void TfrmListeningLog::btnClearClick()
 {
-    m_history->clear();
+    // Nothing brings the rows back: the listener says so first, and a stray Enter keeps them.
+    const std::unique_ptr<QMessageBox> question = makeMessageBox(
+        QMessageBox::Question,
+        QStringLiteral("Clear the listening log? Its %1 rests are removed from this window and from its file %2, and "
+                       "cannot be brought back.")
+            .arg(m_history->rowCount())
+            .arg(m_history->path()),
+        {}, this);
+    question->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    question->setDefaultButton(QMessageBox::No);
+    question->setEscapeButton(QMessageBox::No);
+    if (question->exec() == QMessageBox::Yes)
+        m_history->clear();
 }

@@ -104,10 +104,6 @@ void TfrmReceiver::createBookmarks()
     connect(m_bookmarks, &QAbstractItemModel::rowsInserted, this, &TfrmReceiver::ShowBookmarkName);
     connect(m_bookmarks, &QAbstractItemModel::rowsRemoved, this, &TfrmReceiver::ShowBookmarkName);
 
-    if (!m_bookmarks->loadReport().isEmpty()) {
-        sbReceiverPanel3->setText(QStringLiteral(" The bookmarks file was damaged: see its tooltip "));
-        sbReceiverPanel3->setToolTip(m_bookmarks->loadReport());
-    }
     m_bookmarksShownAtStart = readDockShown();
     // Stored when the listener shows or closes it, so that closing the window writes nothing more.
     connect(mnuBookmarks, &QAction::toggled, this, [this] { runGuarded([this] { SaveBookmarkDock(); }); });

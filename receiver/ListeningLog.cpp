@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The listening log in the receiver window: the radio's rests recorded from its link, named from
-// the bookmarks, kept in the history, and shown in their own window from the Tools menu.
+// the bookmarks, kept in the history, and shown in their own window from the Tools menu; a file
+// that cannot be saved is told.
 
 #include "receiver/TfrmReceiver.h"
 
@@ -9,6 +10,9 @@
 #include "listening/RestRecorder.h"
 #include "listening/TfrmListeningLog.h"
 #include "platform/application/Guard.h"
+#include "platform/application/Messages.h"
+
+#include <utility>
 
 void TfrmReceiver::createListeningLog()
 {
@@ -23,10 +27,23 @@ void TfrmReceiver::createListeningLog()
     mnuTools->addAction(mnuListeningLog);
     connect(mnuListeningLog, &QAction::triggered, this, guardedSlot(this, &TfrmReceiver::mnuListeningLogClick));
 
-    if (!m_listening->loadReport().isEmpty()) {
-        sbReceiverPanel3->setText(QStringLiteral(" The listening log file was damaged: see its tooltip "));
-        sbReceiverPanel3->setToolTip(m_listening->loadReport());
-    }
+    connect(m_listening, &ListeningHistory::saveFailed, this, &TfrmReceiver::ShowListeningLogNotSaved);
+    connect(m_listening, &ListeningHistory::savedAgain, this, [this] {
+        if (!m_listeningNotSaved.isEmpty() && sbReceiverPanel3->text() == m_listeningNotSaved)
+            sbReceiverPanel3->clear();
+        m_listeningNotSaved.clear();
+    });
+}
+
+void TfrmReceiver::ShowListeningLogNotSaved(const QString& text)
+{
+    // The status bar says so while it lasts; the message comes once a run, not at every rest.
+    m_listeningNotSaved = u' ' + text + u' ';
+    sbReceiverPanel3->setText(m_listeningNotSaved);
+    if (!std::exchange(m_listeningNotSavedTold, true))
+        Messages::ShowMessage(text
+                              + QStringLiteral(". Its rows are kept in the window, and saved as soon as the file can "
+                                               "be written again."));
 }
 
 RestRecorder* TfrmReceiver::Rests() const

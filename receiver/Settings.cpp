@@ -21,9 +21,11 @@ void TfrmReceiver::FormCreate()
     RestoreWindowPlace();
 
     sbReceiverPanel3->setText(QStringLiteral(" Turn on Hints through HELP menu... "));
-    // A line skipped in a hand-edited settings or port-map file is told once, here.
-    if (const QString notice = HiveNotices::takeNotice(); !notice.isEmpty())
-        sbReceiverPanel3->setText(u' ' + notice + u' ');
+    // A line skipped in a hand-edited settings or port-map file is told once: here, and in the start
+    // message of damaged files.
+    m_settingsNotice = HiveNotices::takeNotice();
+    if (!m_settingsNotice.isEmpty())
+        sbReceiverPanel3->setText(u' ' + m_settingsNotice + u' ');
     // The port always runs without parity, whatever was stored.
     rgParity->setItemIndex(0);
     link->setSimulatedFrequency(ReceiverSettings::FirstRunFrequency);

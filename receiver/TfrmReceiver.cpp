@@ -208,6 +208,9 @@ void TfrmReceiver::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     ShowRememberedBookmarks();
+    // Told over the window, not before it.
+    if (!std::exchange(m_damagedFilesReported, true))
+        QTimer::singleShot(0, this, [this] { runGuarded([this] { ReportDamagedFiles(); }); });
 }
 
 void TfrmReceiver::closeEvent(QCloseEvent* event)

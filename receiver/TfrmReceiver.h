@@ -195,6 +195,10 @@ private:
     // The listening log.
     void createListeningLog();
     void mnuListeningLogClick();
+    void ShowListeningLogNotSaved(const QString& text);
+    // The data files found damaged at start (settings, bookmarks, listening log), told in one
+    // message once the window is up.
+    void ReportDamagedFiles();
 
     // Settings and ports.
     void FormCreate();
@@ -246,6 +250,10 @@ private:
     RestRecorder* m_rests = nullptr;
     ListeningHistory* m_listening = nullptr;
     TfrmListeningLog* m_listeningLog = nullptr;
+    QString m_listeningNotSaved; // shown in the status bar while saves fail
+    bool m_listeningNotSavedTold = false;
+    QString m_settingsNotice; // lines of the settings files skipped at start
+    bool m_damagedFilesReported = false;
 
     // The property values last announced by the change signals, to tell a change from a repeat.
     struct PublishedValues

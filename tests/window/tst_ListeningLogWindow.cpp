@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The listening log window: its rows newest last, each frequency's count and time, the export and
-// the clear; and the receiver window's Tools menu entry that opens it.
+// the clear and its question; and the receiver window's Tools menu entry that opens it.
 
 #include "listening/ListeningHistory.h"
 #include "listening/TfrmListeningLog.h"
@@ -9,13 +9,16 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -40,7 +43,8 @@ private slots:
     void rowsAndTotals();
     void newRowsShowAsTheyCome();
     void exportWritesTheRows();
-    void clearEmptiesLogAndFile();
+    void clearAsksFirst_data();
+    void clearAsksFirst();
     void toolsMenuOpensOneWindow();
 };
 
@@ -102,19 +106,57 @@ void TestListeningLogWindow::exportWritesTheRows()
     QVERIFY(history.csvText().count(u'\n') >= 3);
 }
 
-void TestListeningLogWindow::clearEmptiesLogAndFile()
+void TestListeningLogWindow::clearAsksFirst_data()
 {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("cleared");
+    QTest::newRow("no") << int(QMessageBox::No) << false;
+    QTest::newRow("yes") << int(QMessageBox::Yes) << true;
+    // Enter takes the default: the rows stay.
+    QTest::newRow("enter") << int(QMessageBox::NoButton) << false;
+}
+
+// Clear removes every row from the window and its file, beyond undoing: the listener is asked
+// first, No the default.
+void TestListeningLogWindow::clearAsksFirst()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, cleared);
+
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("listening-log.csv"));
     ListeningHistory history(path);
     history.append(rest(0, 162'550'000, 65'000));
+    history.append(rest(2, 145'500'000, 3'000));
     TfrmListeningLog window(&history);
     window.show();
+
+    QString asked;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    QTimer answering;
+    answering.setInterval(20);
+    connect(&answering, &QTimer::timeout, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        answering.stop();
+        asked = box->text();
+        defaultButton = box->standardButton(box->defaultButton());
+        if (answer == QMessageBox::NoButton)
+            QTest::keyClick(box, Qt::Key_Return);
+        else
+            box->button(QMessageBox::StandardButton(answer))->click();
+    });
+    answering.start();
     control<QAbstractButton>(window, "btnClearListening")->click();
-    QCOMPARE(control<QTableView>(window, "tvListeningLog")->model()->rowCount(), 0);
-    QCOMPARE(control<QTableWidget>(window, "tvListeningTotals")->rowCount(), 0);
-    QCOMPARE(control<QLabel>(window, "lblListeningCount")->text(), QStringLiteral("0 rests"));
-    QCOMPARE(ListeningHistory(path).rowCount(), 0);
+
+    QVERIFY2(asked.startsWith("Clear the listening log? Its 2 rests are removed"), qPrintable(asked));
+    QCOMPARE(defaultButton, QMessageBox::No);
+    const int rows = cleared ? 0 : 2;
+    QCOMPARE(control<QTableView>(window, "tvListeningLog")->model()->rowCount(), rows);
+    QCOMPARE(control<QTableWidget>(window, "tvListeningTotals")->rowCount(), rows);
+    QCOMPARE(control<QLabel>(window, "lblListeningCount")->text(), QStringLiteral("%1 rests").arg(rows));
+    QCOMPARE(ListeningHistory(path).rowCount(), rows);
 }
 
 void TestListeningLogWindow::toolsMenuOpensOneWindow()

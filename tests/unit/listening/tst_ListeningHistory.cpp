@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The listening log's rows: the table, the totals, the cap, the file they persist in across
-// restarts, a damaged file, and the --listening-log file.
+// restarts, unreadable rows and a damaged file, a full disk, and the --listening-log file.
 
+#include "formats/CsvText.h"
 #include "listening/ListeningHistory.h"
 #include "listening/ListeningLogFile.h"
 #include "listening/RestRecorder.h"
 #include "platform/application/Errors.h"
+#include "tests/fixtures/SmallDisk.h"
 #include "tests/unit/listening/ManualClock.h"
 
 #include <QDir>
@@ -70,10 +72,16 @@ private slots:
     void capAfterAFlood();
     void fileCompactedWhenItHasGrown();
     void clearedOnRequest();
+    void unreadableRowsSkipped_data();
+    void unreadableRowsSkipped();
     void damagedFileKeptAside_data();
     void damagedFileKeptAside();
+    void fullDiskLeavesRowsWhole();
+    void fullDiskKeepsTheFileWritingItAnew();
+    void fullDiskLeavesTheDamagedFileInPlace();
     void listeningLogOption();
     void listeningLogThatCannotBeOpened();
+    void listeningLogOnAFullDisk();
 
 private:
     QTemporaryDir m_folder;
@@ -221,6 +229,60 @@ void TestListeningHistory::clearedOnRequest()
     QCOMPARE(ListeningHistory(m_path).rowCount(), 0);
 }
 
+// Rows the program cannot read (a blank channel's zero, written by an older version, a row cut
+// short) are skipped and counted: the file stays as it is, and the next row goes after them on a
+// line of its own.
+void TestListeningHistory::unreadableRowsSkipped_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("readable");
+    QTest::addColumn<QString>("reported");
+
+    const QByteArray header = "Start,Hertz,Mode,Seconds,Bookmark\r\n";
+    const QByteArray good = "2025-03-01T14:03:05Z,162550000,FMN,3.0,NOAA 7\r\n";
+    QTest::newRow("blank channel") << header + good + "2025-03-01T14:04:05Z,0,FMN,2.5,\r\n" + good << 2
+                                   << "line 3: 0 Hz is outside the receiver's bands";
+    QTest::newRow("bad time") << header + good + "yesterday,162550000,FMN,3.0,\r\n"
+                              << 1 << "line 3: bad time in Start: 'yesterday'";
+    QTest::newRow("bad frequency") << header + "2025-03-01T14:03:05Z,16255x,FMN,3.0,\r\n" + good << 1
+                                   << "line 2: bad number in Hertz: '16255x'";
+    QTest::newRow("unknown mode") << header + good + "2025-03-01T14:03:05Z,162550000,DV,3.0,\r\n"
+                                  << 1 << "line 3: unknown mode 'DV'";
+    QTest::newRow("bad seconds") << header + good + "2025-03-01T14:03:05Z,162550000,FMN,3.25,\r\n"
+                                 << 1 << "line 3: bad number in Seconds: '3.25'";
+    QTest::newRow("cut short") << header + good + "2025-03-01T14:03:05Z,1625" << 1
+                               << "line 3: expected 5 fields, found 2";
+}
+
+void TestListeningHistory::unreadableRowsSkipped()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, readable);
+    QFETCH(QString, reported);
+
+    write(m_path, file);
+    ListeningHistory history(m_path);
+    QCOMPARE(history.rowCount(), readable);
+    QCOMPARE(history.row(0).hertz, 162'550'000);
+    QVERIFY(QDir(m_folder.path()).entryList({QStringLiteral("listening-log.csv.damaged-*")}).isEmpty());
+    QCOMPARE(contents(m_path), file);
+    const QString counted = QStringLiteral("has rows that cannot be read (1 of %1)").arg(readable + 1);
+    QVERIFY2(history.loadSummary().contains(m_path) && history.loadSummary().contains(counted),
+             qPrintable(history.loadSummary()));
+    QVERIFY2(history.loadReport().contains(reported), qPrintable(history.loadReport()));
+
+    const ListeningRow next = rest(60, 145'500'000, 4'000);
+    history.append(next);
+    const QByteArray lineEnd = file.endsWith('\n') ? "" : "\r\n";
+    QCOMPARE(contents(m_path), file + lineEnd + CsvText::line(ListeningCsv::fields(next), u',').toUtf8());
+    ListeningHistory again(m_path);
+    QCOMPARE(again.rowCount(), readable + 1);
+    QCOMPARE(again.row(readable), next);
+    QVERIFY2(again.loadReport().contains(reported), qPrintable(again.loadReport()));
+}
+
+// What makes a file no listening log at all: it is kept aside and rebuilt from the rows that
+// could be read.
 void TestListeningHistory::damagedFileKeptAside_data()
 {
     QTest::addColumn<QByteArray>("file");
@@ -229,19 +291,11 @@ void TestListeningHistory::damagedFileKeptAside_data()
 
     const QByteArray header = "Start,Hertz,Mode,Seconds,Bookmark\r\n";
     const QByteArray good = "2025-03-01T14:03:05Z,162550000,FMN,3.0,NOAA 7\r\n";
-    QTest::newRow("bad time") << header + good + "yesterday,162550000,FMN,3.0,\r\n"
-                              << 1 << "line 3: bad time in Start: 'yesterday'";
-    QTest::newRow("bad frequency") << header + "2025-03-01T14:03:05Z,16255x,FMN,3.0,\r\n" + good << 1
-                                   << "line 2: bad number in Hertz: '16255x'";
-    QTest::newRow("outside the bands") << header + "2025-03-01T14:03:05Z,10000000,AM,3.0,\r\n" + good << 1
-                                       << "line 2: 10000000 Hz is outside the receiver's bands";
-    QTest::newRow("unknown mode") << header + good + "2025-03-01T14:03:05Z,162550000,DV,3.0,\r\n"
-                                  << 1 << "line 3: unknown mode 'DV'";
-    QTest::newRow("bad seconds") << header + good + "2025-03-01T14:03:05Z,162550000,FMN,3.25,\r\n"
-                                 << 1 << "line 3: bad number in Seconds: '3.25'";
-    QTest::newRow("cut short") << header + good + "2025-03-01T14:03:05Z,1625" << 1
-                               << "line 3: expected 5 fields, found 2";
     QTest::newRow("no header") << good << 1 << "line 1: the first row is not the header";
+    QTest::newRow("not UTF-8") << header + good + "2025-03-01T14:03:05Z,162550000,FMN,3.0,\xff\xfe\r\n" << 2
+                               << "the file holds bytes that are not UTF-8 text";
+    QTest::newRow("quote open at the end") << header + good + "2025-03-01T14:03:05Z,162550000,FMN,3.0,\"NOAA" << 1
+                                           << "line 3: a quoted field is not closed before the end of the file";
 }
 
 void TestListeningHistory::damagedFileKeptAside()
@@ -257,9 +311,88 @@ void TestListeningHistory::damagedFileKeptAside()
     QCOMPARE(aside.size(), 1);
     QCOMPARE(contents(m_folder.filePath(aside.first())), file);
     QVERIFY2(history.loadReport().contains(reported), qPrintable(history.loadReport()));
-    QVERIFY2(history.loadReport().contains(m_folder.filePath(aside.first())), qPrintable(history.loadReport()));
+    QVERIFY2(history.loadSummary().contains(m_folder.filePath(aside.first())), qPrintable(history.loadSummary()));
     QCOMPARE(contents(m_path), history.csvText().toUtf8());
     QVERIFY(ListeningHistory(m_path).loadReport().isEmpty());
+}
+
+// On a full disk a row goes whole or not at all: the file is cut back to its rows, the failure
+// said once with the system's reason, and the rows held are saved by the first save that can.
+void TestListeningHistory::fullDiskLeavesRowsWhole()
+{
+    SmallDisk disk;
+    if (!disk.isValid())
+        QSKIP(qPrintable(disk.error()));
+    const QString path = disk.filePath(QStringLiteral("listening-log.csv"));
+    // The file ends 20 bytes before the end of a page: a row fits only in part.
+    const QByteArray header = CsvText::line(ListeningCsv::header(), u',').toUtf8();
+    const QByteArray start = header + CsvText::line(ListeningCsv::fields(rest(0, 162'550'000, 3'000)), u',').toUtf8();
+    const QByteArray file = start.left(start.size() - 2) + QByteArray(SmallDisk::pageSize() - 20 - start.size(), 'x')
+                          + "\r\n";
+    write(path, file);
+    QCOMPARE(contents(path).size(), SmallDisk::pageSize() - 20);
+    ListeningHistory history(path);
+    QCOMPARE(history.rowCount(), 1);
+    disk.fill();
+
+    QSignalSpy failed(&history, &ListeningHistory::saveFailed);
+    QSignalSpy again(&history, &ListeningHistory::savedAgain);
+    history.append(rest(10, 145'500'000, 4'000));
+    history.append(rest(20, 145'600'000, 5'000));
+    QCOMPARE(contents(path), file);
+    QCOMPARE(failed.size(), 1);
+    const QString text = failed.first().first().toString();
+    QVERIFY2(text.contains(path) && text.contains("No space left on device"), qPrintable(text));
+    QCOMPARE(history.rowCount(), 3);
+
+    disk.empty();
+    history.append(rest(30, 145'700'000, 6'000));
+    QCOMPARE(again.size(), 1);
+    QCOMPARE(rowsOf(ListeningHistory(path)), rowsOf(history));
+}
+
+// A file written anew (compacted, or cleared) on a full disk stays as it was, not empty.
+void TestListeningHistory::fullDiskKeepsTheFileWritingItAnew()
+{
+    SmallDisk disk;
+    if (!disk.isValid())
+        QSKIP(qPrintable(disk.error()));
+    const QString path = disk.filePath(QStringLiteral("listening-log.csv"));
+    ListeningHistory history(path, 2);
+    for (int i = 0; i < 4; ++i)
+        history.append(rest(i * 3, 145'000'000 + i * 100, 2'000));
+    const QByteArray file = contents(path);
+    disk.fill();
+    QSignalSpy failed(&history, &ListeningHistory::saveFailed);
+    history.append(rest(20, 146'000'000, 2'000));
+    QCOMPARE(contents(path), file);
+    history.clear();
+    QCOMPARE(contents(path), file);
+    QCOMPARE(failed.size(), 1);
+    // Room again: the clear is what the next save writes.
+    disk.empty();
+    history.append(rest(30, 146'100'000, 2'000));
+    QCOMPARE(ListeningHistory(path, 2).rowCount(), 1);
+}
+
+// A damaged file that cannot be rebuilt for want of room is left where it was, and said so.
+void TestListeningHistory::fullDiskLeavesTheDamagedFileInPlace()
+{
+    SmallDisk disk;
+    if (!disk.isValid())
+        QSKIP(qPrintable(disk.error()));
+    const QString path = disk.filePath(QStringLiteral("listening-log.csv"));
+    const QByteArray file = "2025-03-01T14:03:05Z,162550000,FMN,3.0,NOAA 7\r\n";
+    write(path, file);
+    disk.fill();
+    ListeningHistory history(path);
+    QCOMPARE(contents(path), file);
+    QCOMPARE(QDir(disk.path()).entryList({QStringLiteral("listening-log.csv.damaged-*")}), QStringList());
+    QVERIFY2(history.loadSummary().contains("could not be rebuilt (No space left on device)")
+                 && history.loadSummary().contains("left as it was"),
+             qPrintable(history.loadSummary()));
+    history.append(rest(10, 145'500'000, 4'000));
+    QCOMPARE(contents(path), file);
 }
 
 // The file of --listening-log gets the header once and then the recorder's rows, appended; a
@@ -293,6 +426,34 @@ void TestListeningHistory::listeningLogThatCannotBeOpened()
         QVERIFY2(error.message().startsWith("The listening log /nonexistent-folder/listening.csv cannot be opened"),
                  qPrintable(error.message()));
     }
+}
+
+// The file of --listening-log on a full disk: no half row, and the next row once there is room.
+void TestListeningHistory::listeningLogOnAFullDisk()
+{
+    SmallDisk disk;
+    if (!disk.isValid())
+        QSKIP(qPrintable(disk.error()));
+    const QString path = disk.filePath(QStringLiteral("option.csv"));
+    const QByteArray file = CsvText::line(ListeningCsv::header(), u',').toUtf8()
+                          + QByteArray(SmallDisk::pageSize() - 20 - 35, 'x') + "\r\n";
+    write(path, file);
+    ManualClock clock;
+    RestRecorder recorder(clock);
+    ListeningLogFile log(&recorder, path);
+    disk.fill();
+    const auto rest = [&](qint64 hertz) {
+        recorder.takeFrequency(hertz);
+        clock.setElapsedMs(clock.elapsedMs() + 3'000);
+        recorder.finish();
+    };
+    rest(162'550'000);
+    QCOMPARE(contents(path), file);
+    disk.empty();
+    rest(162'400'000);
+    QVERIFY(contents(path).startsWith(file));
+    QVERIFY2(contents(path).sliced(file.size()).startsWith("2025-03-01T14:03:"), contents(path).sliced(file.size()));
+    QCOMPARE(contents(path).count('\n'), 3);
 }
 
 QTEST_GUILESS_MAIN(TestListeningHistory)

@@ -1,15 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The listening log fed by the link, against the virtual receiver on a pseudo-terminal: its own
-// scan sweeping a range with three active frequencies, the GHz band switch, and the port closing.
+// scan sweeping a range with three active frequencies, the GHz band switch, the port closing, and
+// a memory job.
 
 #include "bookmarks/BookmarkList.h"
 #include "link/ReceiverLink.h"
 #include "listening/RestRecorder.h"
+#include "memory/MemoryConversation.h"
+#include "memory/MemoryTable.h"
 #include "tests/fixtures/MessageRecorder.h"
 #include "tests/fixtures/VirtualRadio.h"
 #include "tools/virtual-r7000/FrontPanel.h"
 
 #include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -55,6 +59,7 @@ private slots:
     void initTestCase();
     void scanWithThreeActiveFrequencies();
     void ghzBandSwitchAndPortClosing();
+    void memoryReadMakesNoRest();
 };
 
 void TestListeningOnTheLink::initTestCase()
@@ -125,6 +130,50 @@ void TestListeningOnTheLink::ghzBandSwitchAndPortClosing()
     QCOMPARE(listening.rows.at(1).hertz, 1'296'800'000);
     for (const ListeningRow& row : listening.rows)
         QVERIFY2(row.restMs >= 390 && row.restMs < 3'000, qPrintable(QString::number(row.restMs)));
+}
+
+// A memory Read reads channel after channel, blank ones among them: the job's reads are no rests
+// of the listener's, however short a rest may be. The rest on the VFO ends as the job begins, and
+// following resumes where the job leaves the radio.
+void TestListeningOnTheLink::memoryReadMakesNoRest()
+{
+    ListeningLink listening;
+    QList<int> channels;
+    for (int number = 1; number <= 12; ++number) {
+        channels.append(number);
+        if (number % 4 != 0)
+            listening.line.radio.memory().store(number, {144'000'000 + number * 12'500, virtualr7000::Mode::AM});
+    }
+    listening.line.radio.setMode(virtualr7000::Mode::FMN);
+    QVERIFY(listening.found());
+    listening.recorder.setMinimumRestMs(0);
+    listening.line.radio.tune(145'000'000);
+    QTRY_COMPARE(listening.recorder.frequency(), 145'000'000);
+    QElapsedTimer resting;
+    resting.start();
+    QTest::qWait(600);
+
+    MemoryTable table;
+    MemoryConversation conversation(listening.link, table);
+    QSignalSpy finished(&conversation, &MemoryConversation::finished);
+    QSignalSpy reported(&listening.link, &ReceiverLink::frequencyReported);
+    const qint64 restBeforeJobMs = resting.elapsed();
+    QVERIFY(conversation.start(MemoryJob::reading(channels)));
+    QCOMPARE(listening.rows.size(), 1);
+    QVERIFY(finished.wait(60'000));
+    QVERIFY2(reported.size() >= channels.size(), qPrintable(QString::number(reported.size())));
+    QCOMPARE(listening.recorder.frequency(), 145'000'000);
+    QTest::qWait(600);
+    listening.link.close();
+
+    QCOMPARE(listening.rows.size(), 2);
+    for (const ListeningRow& row : listening.rows)
+        QCOMPARE(row.hertz, 145'000'000);
+    // The channels are AM; the VFO, where the job leaves the radio, is FM narrow.
+    QCOMPARE(listening.rows.at(1).mode, rmFMN);
+    const qint64 firstMs = listening.rows.at(0).restMs;
+    QVERIFY2(firstMs >= 590 && firstMs <= restBeforeJobMs + 100, qPrintable(QString::number(firstMs)));
+    QVERIFY2(listening.rows.at(1).restMs >= 590, qPrintable(QString::number(listening.rows.at(1).restMs)));
 }
 
 QTEST_MAIN(TestListeningOnTheLink)
