@@ -5,6 +5,7 @@
 #include "listening/ListeningHistory.h"
 #include "listening/ListeningRow.h"
 #include "platform/application/Guard.h"
+#include "platform/widgets/EscapeCloses.h"
 
 #include <QFileDialog>
 #include <QHeaderView>
@@ -42,6 +43,7 @@ TfrmListeningLog::TfrmListeningLog(ListeningHistory* history, QWidget* parent)
       m_history(history)
 {
     setupUi(this);
+    closeOnEscape(this);
     tvListeningLog->setModel(history);
     tvListeningLog->verticalHeader()->hide();
     tvListeningLog->horizontalHeader()->setStretchLastSection(true);

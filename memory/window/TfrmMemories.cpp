@@ -8,6 +8,7 @@
 #include "memory/MemoryReport.h"
 #include "platform/application/Errors.h"
 #include "platform/application/Messages.h"
+#include "platform/widgets/EscapeCloses.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -30,6 +31,7 @@ TfrmMemories::TfrmMemories(ReceiverLink* link, QWidget* parent)
       m_conversation(new MemoryConversation(*link, m_table, this))
 {
     setupUi(this);
+    closeOnEscape(this);
     tvMemories->setModel(&m_table);
     tvMemories->verticalHeader()->hide();
     tvMemories->horizontalHeader()->setStretchLastSection(true);
