@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The listener's bookmarks in the receiver window: the dock and its View menu entry (shown state
-// remembered), tuning to a bookmark as a typed frequency is tuned, adding the radio's frequency
-// and mode, the name of the bookmark the radio is on, under the display, and the exchange with
-// Gqrx's and CHIRP's files.
+// remembered), the keyboard's way to it, tuning to a bookmark as a typed frequency is tuned,
+// adding the radio's frequency and mode (never twice on one channel), deleting the chosen one,
+// the name of the bookmark the radio is on, under the display, and the exchange with Gqrx's and
+// CHIRP's files.
 
 #include "receiver/TfrmReceiver.h"
 
