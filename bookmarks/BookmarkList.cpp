@@ -2,7 +2,9 @@
 #include "bookmarks/BookmarkList.h"
 
 #include "formats/ModeText.h"
+#include "link/BandPlan.h"
 #include "platform/application/Errors.h"
+#include "receiver/FrequencyInput.h"
 
 #include <algorithm>
 
@@ -94,8 +96,7 @@ QVariant BookmarkList::headerData(int section, Qt::Orientation orientation, int 
 Qt::ItemFlags BookmarkList::flags(const QModelIndex& index) const
 {
     const Qt::ItemFlags flags = QAbstractTableModel::flags(index);
-    const int column = index.column();
-    return column == NameColumn || column == TagsColumn || column == NoteColumn ? flags | Qt::ItemIsEditable : flags;
+    return index.isValid() && index.column() < ColumnCount ? flags | Qt::ItemIsEditable : flags;
 }
 
 bool BookmarkList::setData(const QModelIndex& index, const QVariant& value, int role)
@@ -110,8 +111,25 @@ bool BookmarkList::setData(const QModelIndex& index, const QVariant& value, int 
         edited.tags = tagsFromText(value.toString());
     else if (index.column() == NoteColumn)
         edited.note = value.toString();
-    else
+    else if (index.column() == FrequencyColumn) {
+        // As the frequency box reads it, to the 100 Hz the receiver tunes.
+        const FrequencyInput typed = parseFrequencyInput(value.toString());
+        if (!typed.ok()) {
+            emit editNotSaved(QStringLiteral("\"%1\" is not a frequency: %2").arg(value.toString(), typed.error));
+            return false;
+        }
+        const std::optional<BandPlan::Target> target = BandPlan::target(typed.hertz);
+        edited.hertz = target ? BandPlan::fullFrequency(qint64(target->units) * 100, target->ghzBand) : typed.hertz;
+    } else if (index.column() == ModeColumn) {
+        const std::optional<TReceiverMode> mode = ModeText::fromName(value.toString());
+        if (!mode) {
+            emit editNotSaved(QStringLiteral("\"%1\" is not a mode of the receiver.").arg(value.toString()));
+            return false;
+        }
+        edited.mode = *mode;
+    } else {
         return false;
+    }
     // Called from a view's editor, inside the event loop: the failure is told, not thrown.
     try {
         replace(index.row(), edited);

@@ -33,10 +33,11 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    // The name, the tags and the note are edited in place; a frequency and a mode are what a
-    // bookmark is taken for.
+    // Every cell is edited in place: the frequency as the frequency box reads it, to 100 Hz, and
+    // the mode by its name.
     Qt::ItemFlags flags(const QModelIndex& index) const override;
-    // An edit that cannot be saved stays in the list and is reported through editNotSaved.
+    // An edit that cannot be saved stays in the list and is reported through editNotSaved, as is
+    // a frequency or a mode that cannot be a bookmark's (the bookmark then stays as it was).
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
     const QList<Bookmark>& bookmarks() const { return m_bookmarks; }

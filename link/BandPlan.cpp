@@ -14,4 +14,21 @@ std::optional<Target> target(qint64 wanted)
     return std::nullopt;
 }
 
+QString outsideTheBands()
+{
+    return QStringLiteral("Outside the bands 25-1000, 1025-2000 MHz");
+}
+
+std::optional<QString> refusal(qint64 hertz, bool ghzBand)
+{
+    const std::optional<Target> reached = target(hertz);
+    if (!reached)
+        return outsideTheBands();
+    if (reached->ghzBand == ghzBand)
+        return std::nullopt;
+    return QStringLiteral("%1 MHz needs the radio's GHz switch %2: set it, and the GHz box, first")
+        .arg(double(hertz) / 1e6, 0, 'f', 4)
+        .arg(reached->ghzBand ? QStringLiteral("on") : QStringLiteral("off"));
+}
+
 } // namespace BandPlan

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 #include <optional>
@@ -38,6 +39,14 @@ constexpr qint64 nearestStep(qint64 hertz)
 // 25 MHz to just under 1 GHz, or 1025 MHz to just under 2 GHz, at the nearest 100 Hz step
 // (999.999.9 MHz at most in each); nullopt for a frequency in neither band.
 std::optional<Target> target(qint64 hertz);
+
+// The words for a frequency in neither band, wherever one is refused.
+QString outsideTheBands();
+
+// Why the radio cannot tune this full frequency with its GHz switch where it stands, in words
+// for the operator (the switch is on the radio's front panel, out of CI-V's reach, and the
+// window's GHz box mirrors it); nothing when it can.
+std::optional<QString> refusal(qint64 hertz, bool ghzBand);
 
 // A frequency the radio reported (below 1 GHz) with the band switch's position.
 constexpr qint64 fullFrequency(qint64 reportedHertz, bool ghzBand)

@@ -6,6 +6,7 @@
 #include "listening/ListeningRow.h"
 #include "platform/application/Guard.h"
 #include "platform/application/MessageBoxes.h"
+#include "platform/widgets/EscapeCloses.h"
 
 #include <QFileDialog>
 #include <QHeaderView>
@@ -45,6 +46,7 @@ TfrmListeningLog::TfrmListeningLog(ListeningHistory* history, QWidget* parent)
       m_history(history)
 {
     setupUi(this);
+    closeOnEscape(this);
     tvListeningLog->setModel(history);
     tvListeningLog->verticalHeader()->hide();
     tvListeningLog->horizontalHeader()->setStretchLastSection(true);

@@ -5,6 +5,7 @@
 #include "monitor/TrafficRecorder.h"
 #include "platform/application/Errors.h"
 #include "platform/application/Guard.h"
+#include "platform/widgets/EscapeCloses.h"
 
 #include <QClipboard>
 #include <QFileDialog>
@@ -24,6 +25,7 @@ TfrmMonitor::TfrmMonitor(ReceiverLink* link, QWidget* parent)
       m_refresh(new QTimer(this))
 {
     setupUi(this);
+    closeOnEscape(this);
     tvTraffic->setModel(m_model);
     // Fixed row heights and column widths: the view never measures 10,000 rows.
     tvTraffic->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The listener's bookmarks in the receiver window: the dock and its View menu entry (shown state
-// remembered), tuning to a bookmark as a typed frequency is tuned, adding the radio's frequency
-// and mode, the name of the bookmark the radio is on, under the display, and the exchange with
-// Gqrx's and CHIRP's files.
+// remembered), the keyboard's way to it, tuning to a bookmark as a typed frequency is tuned,
+// adding the radio's frequency and mode (never twice on one channel), deleting the chosen one,
+// the name of the bookmark the radio is on, under the display, and the exchange with Gqrx's and
+// CHIRP's files.
 
 #include "receiver/TfrmReceiver.h"
 
@@ -78,14 +79,23 @@ void TfrmReceiver::createBookmarks()
     mnuView->setObjectName(QStringLiteral("mnuView"));
     mnuView->addAction(mnuBookmarks);
     mnuView->addAction(mnuAddBookmark);
+    // The dock is a window of its own while it floats, out of Tab's reach: this brings the
+    // keyboard to it.
+    auto* mnuFindBookmark = mnuView->addAction(QStringLiteral("&Find in bookmarks"));
+    mnuFindBookmark->setObjectName(QStringLiteral("mnuFindBookmark"));
+    mnuFindBookmark->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    auto* mnuDeleteBookmark = mnuView->addAction(QStringLiteral("&Delete bookmark"));
+    mnuDeleteBookmark->setObjectName(QStringLiteral("mnuDeleteBookmark"));
     auto* mnuImportBookmarks = mnuView->addAction(QStringLiteral("&Import bookmarks…"));
     mnuImportBookmarks->setObjectName(QStringLiteral("mnuImportBookmarks"));
     auto* mnuExportBookmarks = mnuView->addAction(QStringLiteral("&Export bookmarks…"));
     mnuExportBookmarks->setObjectName(QStringLiteral("mnuExportBookmarks"));
     mnu->insertMenu(mnuTools->menuAction(), mnuView);
-    // The shortcut works wherever the focus is in the window, the floating dock included.
-    dwBookmarks->addAction(mnuAddBookmark);
-    mnuAddBookmark->setShortcutContext(Qt::WindowShortcut);
+    // The shortcuts work wherever the focus is in the window, the floating dock included.
+    for (QAction* command : {mnuAddBookmark, mnuFindBookmark}) {
+        dwBookmarks->addAction(command);
+        command->setShortcutContext(Qt::WindowShortcut);
+    }
 
     lblBookmark = new QLabel(gbFreq);
     lblBookmark->setObjectName(QStringLiteral("lblBookmark"));
@@ -93,6 +103,8 @@ void TfrmReceiver::createBookmarks()
 
     connect(dwBookmarks, &BookmarkDock::tuneRequested, this, guardedSlot(this, &TfrmReceiver::TuneToBookmark));
     connect(mnuAddBookmark, &QAction::triggered, this, guardedSlot(this, &TfrmReceiver::mnuAddBookmarkClick));
+    connect(mnuFindBookmark, &QAction::triggered, dwBookmarks, &BookmarkDock::focusFilter);
+    connect(mnuDeleteBookmark, &QAction::triggered, this, guardedSlot(this, &TfrmReceiver::mnuDeleteBookmarkClick));
     connect(mnuImportBookmarks, &QAction::triggered, this, guardedSlot(this, &TfrmReceiver::mnuImportBookmarksClick));
     connect(mnuExportBookmarks, &QAction::triggered, this, guardedSlot(this, &TfrmReceiver::mnuExportBookmarksClick));
     for (auto changed : {&ReceiverLink::frequencyChanged, &ReceiverLink::simulatedFrequencyChanged})
@@ -126,10 +138,13 @@ void TfrmReceiver::SaveBookmarkDock()
 
 void TfrmReceiver::TuneToBookmark(const Bookmark& bookmark)
 {
-    // As a typed frequency: connected, one outside the bands is refused in words.
-    if (FOpen && !FSimulation() && !BandPlan::target(bookmark.hertz)) {
-        sbReceiverPanel3->setText(QStringLiteral("Outside the bands 25-1000, 1025-2000 MHz"));
-        return;
+    // As a typed frequency: connected, one outside the bands or in the other band than the
+    // radio's GHz switch is refused in words.
+    if (FOpen && !FSimulation()) {
+        if (const std::optional<QString> refused = BandPlan::refusal(bookmark.hertz, swGHz())) {
+            sbReceiverPanel3->setText(*refused);
+            return;
+        }
     }
     SetFrequency(bookmark.hertz);
     if (FOpen && !FSimulation())
@@ -144,12 +159,27 @@ void TfrmReceiver::mnuAddBookmarkClick()
         Messages::ShowMessage(QStringLiteral("Connect to the radio, or simulate it, to bookmark its frequency."));
         return;
     }
-    // Named by its frequency until the listener types a name over it.
     const qint64 hertz = CurrentValues().frequency;
-    m_bookmarks->add({QStringLiteral("%1 MHz").arg(double(hertz) / 1e6, 0, 'f', 4), hertz, FMode(), {}, {}});
+    const std::optional<qsizetype> listed = m_bookmarks->indexAt(hertz);
+    if (listed) {
+        // Not a second bookmark on the same channel: the one there is offered for a new name.
+        sbReceiverPanel3->setText(QStringLiteral("Bookmarked already as \"%1\": its name is open to edit")
+                                      .arg(m_bookmarks->at(*listed).name));
+    } else {
+        // Named by its frequency until the listener types a name over it.
+        m_bookmarks->add({QStringLiteral("%1 MHz").arg(double(hertz) / 1e6, 0, 'f', 4), hertz, FMode(), {}, {}});
+    }
     dwBookmarks->show();
     dwBookmarks->raise();
-    dwBookmarks->editName(m_bookmarks->rowCount() - 1);
+    dwBookmarks->editName(listed.value_or(m_bookmarks->rowCount() - 1));
+}
+
+void TfrmReceiver::mnuDeleteBookmarkClick()
+{
+    if (!dwBookmarks->deleteCurrent()) {
+        sbReceiverPanel3->setText(QStringLiteral("Choose the bookmark to delete in the list"));
+        dwBookmarks->show();
+    }
 }
 
 void TfrmReceiver::ShowBookmarkName()

@@ -11,7 +11,6 @@
 
 #include <QtNumeric>
 
-
 void TfrmReceiver::connectDisplayTuning()
 {
     ledOpFreq->setSelectableCells(DisplayDigits::digitCells());
@@ -61,11 +60,14 @@ void TfrmReceiver::edFrequencySubmitted(const QString& text)
         refuseTypedFrequency(input.error);
         return;
     }
-    // Connected, the property drops a frequency outside the bands without a word; typed, the
-    // operator is told instead of seeing the entry vanish.
-    if (FOpen && !FSimulation() && !BandPlan::target(input.hertz)) {
-        refuseTypedFrequency(QStringLiteral("Outside the bands 25-1000, 1025-2000 MHz"));
-        return;
+    // Connected, the property drops a frequency outside the bands without a word, and follows
+    // one in the other band with the GHz box while the radio's own switch stays put; typed, the
+    // operator is told instead of seeing the entry vanish or tune the wrong band.
+    if (FOpen && !FSimulation()) {
+        if (const std::optional<QString> refused = BandPlan::refusal(input.hertz, swGHz())) {
+            refuseTypedFrequency(*refused);
+            return;
+        }
     }
     closeFrequencyEditor();
     SetFrequency(input.hertz);

@@ -133,7 +133,7 @@ void TfrmReceiver::connectHandlers()
     connect(freqUD1K, &ArrowPair::changing, this, guardedSlot(this, &TfrmReceiver::freqUD1KChangingEx));
     connect(frequd100, &ArrowPair::changing, this, guardedSlot(this, &TfrmReceiver::frequd100ChangingEx));
     connect(rgMode, &RadioGroup::clicked, this, guardedSlot(this, &TfrmReceiver::rgModeClick));
-    connect(knobFreq, &QAbstractSlider::valueChanged, this, guardedSlot(this, &TfrmReceiver::knobFreqChange));
+    connect(knobFreq, &Knob::turned, this, guardedSlot(this, &TfrmReceiver::knobFreqChange));
     connect(cbSim, &QAbstractButton::clicked, this, guardedSlot(this, &TfrmReceiver::cbSimClick));
     // "Off" and "On" are radio items: marking one takes the mark off the other.
     connect(mnuSimOff, &QAction::toggled, this, [this](bool checked) {

@@ -141,7 +141,7 @@ private:
     void freqUD1KChangingEx(ArrowPair::Direction direction);
     void frequd100ChangingEx(ArrowPair::Direction direction);
     void rgModeClick();
-    void knobFreqChange();
+    void knobFreqChange(int detents);
     void cbSimClick();
     void mnuSimOnClick();
 
@@ -182,6 +182,7 @@ private:
     void createBookmarks();
     void TuneToBookmark(const Bookmark& bookmark);
     void mnuAddBookmarkClick();
+    void mnuDeleteBookmarkClick();
     void ShowBookmarkName();
     void ShowRememberedBookmarks();
     void SaveBookmarkDock();
@@ -222,8 +223,6 @@ private:
     bool TimedOut = false;
     bool FreqReady = false;
     QByteArray SetRadio;
-    // Where the knob stood at its last change, to count its detents.
-    int m_knobPosition = 0;
     // Set while the window itself changes the mode, whose selector it then moves itself.
     bool m_changingMode = false;
     std::unique_ptr<Registry> ORVANetReg;

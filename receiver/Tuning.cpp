@@ -75,7 +75,7 @@ void TfrmReceiver::TuneBy(qint64 hertz)
     // From where the queued tunes leave the radio, not from a report that may still be on its way.
     link->tuneBy(hertz, [this](ReceiverLink::Outcome outcome) {
         if (outcome == ReceiverLink::Outcome::Refused && FOpen)
-            sbReceiverPanel3->setText(QStringLiteral("Outside the bands 25-1000, 1025-2000 MHz"));
+            sbReceiverPanel3->setText(BandPlan::outsideTheBands());
     });
 }
 
@@ -133,14 +133,11 @@ void TfrmReceiver::rgModeClick()
     SendMode(TReceiverMode(item));
 }
 
-void TfrmReceiver::knobFreqChange()
+void TfrmReceiver::knobFreqChange(int detents)
 {
     // The knob is the tuning dial: one detent is one step of the digit under the display's
     // cursor, taken as the wheel over that digit takes it.
-    const int detents = knobFreq->value() - m_knobPosition;
-    m_knobPosition = knobFreq->value();
-    if (detents != 0)
-        ledOpFreqCellStepped(ledOpFreq->cursorCell(), detents);
+    ledOpFreqCellStepped(ledOpFreq->cursorCell(), detents);
 }
 
 void TfrmReceiver::cbSimClick()

@@ -106,12 +106,12 @@ void LinkRadio::tune(qint64 hertz, Done done)
         return;
     }
     // The band switch is the operator's: a frequency on its other side cannot be reached.
-    const auto target = BandPlan::target(hertz);
-    if (!target || target->ghzBand != m_link->ghzBand()) {
+    if (BandPlan::refusal(hertz, m_link->ghzBand())) {
         done(Result::Refused);
         return;
     }
-    m_link->tune(target->units, [done = std::move(done)](ReceiverLink::Outcome outcome) { done(resultOf(outcome)); });
+    m_link->tune(BandPlan::target(hertz)->units,
+                 [done = std::move(done)](ReceiverLink::Outcome outcome) { done(resultOf(outcome)); });
 }
 
 RadioBackend::Result LinkRadio::setMode(TReceiverMode mode)

@@ -6,6 +6,7 @@
 #include "memory/MemoryReport.h"
 #include "memory/window/ChannelModeDelegate.h"
 #include "platform/application/Errors.h"
+#include "platform/widgets/EscapeCloses.h"
 
 #include <QHeaderView>
 #include <QThread>
@@ -18,6 +19,7 @@ TfrmMemories::TfrmMemories(ReceiverLink* link, QWidget* parent)
       m_conversation(new MemoryConversation(*link, m_table, this))
 {
     setupUi(this);
+    closeOnEscape(this);
     tvMemories->setModel(&m_table);
     tvMemories->verticalHeader()->hide();
     tvMemories->horizontalHeader()->setStretchLastSection(true);

@@ -3,9 +3,11 @@
 
 #include "platform/widgets/WidgetStyle.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRadialGradient>
+#include <QWheelEvent>
 #include <QtMath>
 
 #include <cmath>
@@ -54,6 +56,11 @@ QSize Knob::minimumSizeHint() const
     return {Style::DesignedSize / 4, Style::DesignedSize / 4};
 }
 
+qreal Knob::detentDegrees()
+{
+    return FullTurn / Style::GripCount;
+}
+
 QRectF Knob::dialRect() const
 {
     const qreal side = qMin(width(), height()) - 1;
@@ -73,18 +80,16 @@ std::optional<qreal> Knob::pointerTurn(QPointF position) const
     return turn;
 }
 
-int Knob::positionForTurn(qreal degrees) const
+void Knob::turnBy(int detents)
 {
-    const qreal fraction = qBound<qreal>(0, degrees / FullTurn, 1);
-    return minimum() + qRound(fraction * (qreal(maximum()) - minimum()));
-}
-
-qreal Knob::turnForPosition(int position) const
-{
-    const qreal span = qreal(maximum()) - minimum();
-    if (span <= 0)
-        return FullTurn / 2;
-    return (position - minimum()) / span * FullTurn;
+    if (detents == 0)
+        return;
+    const qint64 span = qint64(maximum()) - minimum() + 1;
+    const qint64 moved = (qint64(value()) - minimum() + detents) % span;
+    setValue(int(minimum() + (moved < 0 ? moved + span : moved)));
+    m_shownTurn = std::fmod(m_shownTurn + detents * detentDegrees(), FullTurn);
+    update();
+    emit turned(detents);
 }
 
 void Knob::mousePressEvent(QMouseEvent* event)
@@ -97,10 +102,9 @@ void Knob::mousePressEvent(QMouseEvent* event)
     const std::optional<qreal> turn = pointerTurn(event->position());
     if (!turn)
         return;
-    m_dragTurn = *turn;
     m_lastPointerTurn = *turn;
+    m_dragRest = 0;
     setSliderDown(true);
-    setSliderPosition(positionForTurn(m_dragTurn));
 }
 
 void Knob::mouseMoveEvent(QMouseEvent* event)
@@ -113,10 +117,12 @@ void Knob::mouseMoveEvent(QMouseEvent* event)
     const std::optional<qreal> turn = pointerTurn(event->position());
     if (!turn)
         return;
-    // Unwrapping keeps a drag across the bottom from flipping between the two ends.
-    m_dragTurn += angularStep(m_lastPointerTurn, *turn);
+    // Unwrapped, so that a drag across the bottom carries on as any other.
+    m_dragRest += angularStep(m_lastPointerTurn, *turn);
     m_lastPointerTurn = *turn;
-    setSliderPosition(positionForTurn(m_dragTurn));
+    const int detents = int(m_dragRest / detentDegrees());
+    m_dragRest -= detents * detentDegrees();
+    turnBy(detents);
 }
 
 void Knob::mouseReleaseEvent(QMouseEvent* event)
@@ -129,6 +135,43 @@ void Knob::mouseReleaseEvent(QMouseEvent* event)
     setSliderDown(false);
 }
 
+void Knob::wheelEvent(QWheelEvent* event)
+{
+    const QPoint delta = event->angleDelta();
+    m_wheelRest += delta.y() != 0 ? delta.y() : delta.x();
+    // A standard notch is 15 degrees: 120 eighths.
+    constexpr int Notch = 120;
+    const int detents = m_wheelRest / Notch;
+    m_wheelRest -= detents * Notch;
+    event->accept();
+    turnBy(event->inverted() ? -detents : detents);
+}
+
+void Knob::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+        turnBy(1);
+        break;
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+        turnBy(-1);
+        break;
+    case Qt::Key_PageUp:
+        turnBy(pageStep());
+        break;
+    case Qt::Key_PageDown:
+        turnBy(-pageStep());
+        break;
+    default:
+        // Home and End would jump: a dial has no ends to jump to.
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
 void Knob::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -137,7 +180,7 @@ void Knob::paintEvent(QPaintEvent*)
         painter.setOpacity(0.5);
 
     const QRectF dial = dialRect();
-    const qreal turn = turnForPosition(sliderPosition());
+    const qreal turn = m_shownTurn;
     drawBody(painter, dial);
     drawGrip(painter, dial, turn);
     drawCap(painter, dial);

@@ -5,11 +5,12 @@
 
 #include <optional>
 
-// A tuning wheel. One full turn spans the range: the ends meet at the bottom, the middle of the
-// range stands at the top, and values rise clockwise. With the left button pressed or dragged the
-// position follows the pointer's angle about the centre; a drag that carries on past an end stays
-// at that end until the pointer turns back, rather than jumping to the other end.
-// Keyboard and wheel stepping come from QAbstractSlider.
+// A tuning wheel with detents, one at each notch of its grip: a relative dial. It counts the
+// detents it is turned by, however it is turned: dragged round with the left button (a fixed
+// angle per detent, counted from where the drag started, so a press alone turns nothing), the
+// mouse wheel (one notch, one detent) or the keyboard (the arrows one, PageUp and PageDown a page
+// step). Each turn is announced by turned() with its detents, clockwise positive; the position
+// counts them too, round from one end of the range to the other.
 class Knob : public QAbstractSlider
 {
     Q_OBJECT
@@ -20,16 +21,25 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+    // The angle the pointer turns through for one detent.
+    static qreal detentDegrees();
+
+    // Turns the knob by this many detents, as the operator does.
+    void turnBy(int detents);
+
+signals:
+    void turned(int detents);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     std::optional<qreal> pointerTurn(QPointF position) const;
-    int positionForTurn(qreal degrees) const;
-    qreal turnForPosition(int position) const;
 
     QRectF dialRect() const;
     void drawBody(QPainter& painter, const QRectF& dial) const;
@@ -37,8 +47,11 @@ private:
     void drawCap(QPainter& painter, const QRectF& dial) const;
     void drawMarker(QPainter& painter, const QRectF& dial, qreal turn) const;
 
-    // Pointer angle clockwise from the bottom, unwrapped while dragging: below 0 or above 360
-    // means the drag has gone past an end.
-    qreal m_dragTurn = 0;
+    // The wheel's angle as drawn, clockwise from the bottom: a detent's angle for each detent.
+    qreal m_shownTurn = 180;
+    // The angle a drag has turned through since its last detent, and where the pointer was.
+    qreal m_dragRest = 0;
     qreal m_lastPointerTurn = 0;
+    // Wheel movement, in eighths of a degree, not yet a whole notch (fine-grained wheels).
+    int m_wheelRest = 0;
 };

@@ -12,12 +12,17 @@
 #include "platform/application/Guard.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -90,6 +95,12 @@ private slots:
     void enterTunesFrequencyAndMode();
     void doubleClickTunesThroughTheFilter();
     void addBookmarkTakesFrequencyAndMode();
+    void typedNameGoesToTheEditor_data();
+    void typedNameGoesToTheEditor();
+    void addOnABookmarkedFrequencyOpensIt();
+    void deleted_data();
+    void deleted();
+    void frequencyAndModeEditedInTheList();
     void nameShownWhileOnABookmark();
     void restOnABookmarkReachesTheLog();
     void importedWithRefusedRowsListed_data();
@@ -243,6 +254,186 @@ void TestBookmarks::addBookmarkTakesFrequencyAndMode()
     // Kept in its file at once.
     QCOMPARE(BookmarkList().bookmarks(), list->bookmarks());
     QVERIFY(rig.recorder.errors.isEmpty());
+}
+
+void TestBookmarks::typedNameGoesToTheEditor_data()
+{
+    QTest::addColumn<bool>("toTheReceiverWindow");
+    QTest::newRow("typed where the keyboard is") << false;
+    // As while a window manager has not yet given the dock the keyboard.
+    QTest::newRow("typed at the receiver window's switch") << true;
+}
+
+// Ctrl+D opens the new bookmark's name in the floating dock with the keyboard: the name typed is
+// stored, and its space never flicks the On/Off switch.
+void TestBookmarks::typedNameGoesToTheEditor()
+{
+    QFETCH(bool, toTheReceiverWindow);
+    RadioAndWindow rig;
+    rig.line.radio.tune(145'250'000);
+    rig.window->show();
+    QVERIFY(QTest::qWaitForWindowActive(rig.window.get()));
+    rig.flickSwitch();
+    QVERIFY(rig.probe->FOpen());
+    auto* onOff = rig.probe->control<QAbstractButton>("swOpen");
+    onOff->setFocus();
+    QVERIFY(onOff->isChecked());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::ControlModifier);
+
+    auto* dock = rig.probe->control<QDockWidget>("dwBookmarks");
+    QTRY_VERIFY(dock->isVisible());
+    QWidget* typedInto = onOff;
+    if (!toTheReceiverWindow) {
+        QTRY_VERIFY(dock->isActiveWindow());
+        QTRY_VERIFY(QApplication::focusWidget() && dock->isAncestorOf(QApplication::focusWidget()));
+        typedInto = QApplication::focusWidget();
+        QVERIFY(qobject_cast<QLineEdit*>(typedInto));
+    }
+    QTest::keyClick(typedInto, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(typedInto, QStringLiteral("Local repeater"));
+    QTest::keyClick(typedInto, Qt::Key_Return);
+
+    auto* list = rig.window->findChild<BookmarkList*>();
+    QTRY_COMPARE(list->at(0).name, QStringLiteral("Local repeater"));
+    QCOMPARE(list->rowCount(), 1);
+    QCOMPARE(BookmarkList().bookmarks(), list->bookmarks());
+    QVERIFY(onOff->isChecked());
+    QVERIFY(rig.probe->FOpen());
+    QVERIFY(rig.recorder.errors.isEmpty());
+}
+
+// Ctrl+D on a frequency bookmarked already adds no second bookmark: the one there is chosen with
+// its name open, and the status bar says why.
+void TestBookmarks::addOnABookmarkedFrequencyOpensIt()
+{
+    RadioAndWindow rig;
+    rig.line.radio.tune(162'550'000);
+    auto* list = rig.window->findChild<BookmarkList*>();
+    list->add({QStringLiteral("Tower"), 118'100'000, rmAM, {}, {}});
+    list->add({QStringLiteral("NOAA 7"), 162'550'000, rmFMN, {}, {}});
+    rig.window->show();
+    QVERIFY(QTest::qWaitForWindowActive(rig.window.get()));
+    rig.flickSwitch();
+    QVERIFY(rig.probe->FOpen());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::ControlModifier);
+
+    QCOMPARE(list->rowCount(), 2);
+    QCOMPARE(rig.probe->panel(3), QStringLiteral("Bookmarked already as \"NOAA 7\": its name is open to edit"));
+    auto* dock = rig.probe->control<QDockWidget>("dwBookmarks");
+    QTRY_VERIFY(dock->isActiveWindow());
+    auto* view = rig.probe->control<QTableView>("tvBookmarks");
+    QCOMPARE(view->currentIndex().data().toString(), QStringLiteral("NOAA 7"));
+    QTRY_VERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Weather 7"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_COMPARE(list->at(1).name, QStringLiteral("Weather 7"));
+    QCOMPARE(list->rowCount(), 2);
+}
+
+void TestBookmarks::deleted_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("the Delete key") << "key";
+    QTest::newRow("View, Delete bookmark") << "menu";
+    QTest::newRow("the row's context menu") << "context menu";
+}
+
+// The current bookmark goes from the list and its file; the others stay.
+void TestBookmarks::deleted()
+{
+    QFETCH(QString, how);
+    RadioAndWindow rig;
+    auto* list = rig.window->findChild<BookmarkList*>();
+    const Bookmark tower{QStringLiteral("Tower"), 118'100'000, rmAM, {}, {}};
+    list->add({QStringLiteral("NOAA 7"), 162'550'000, rmFMN, {}, {}});
+    list->add(tower);
+    rig.window->show();
+    rig.probe->control<QAction>("mnuBookmarks")->trigger();
+    auto* dock = rig.probe->control<QDockWidget>("dwBookmarks");
+    auto* view = rig.probe->control<QTableView>("tvBookmarks");
+    QTRY_VERIFY(view->isVisible());
+    dock->activateWindow();
+    QTRY_VERIFY(dock->isActiveWindow());
+    view->setFocus();
+    const QModelIndex noaa = rowNamed(view, QStringLiteral("NOAA 7"));
+    view->setCurrentIndex(noaa);
+
+    if (how == QLatin1String("key")) {
+        QTest::keyClick(view, Qt::Key_Delete);
+    } else if (how == QLatin1String("menu")) {
+        rig.probe->control<QAction>("mnuDeleteBookmark")->trigger();
+    } else {
+        QStringList offered;
+        QTimer::singleShot(0, [&offered] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction* command : menu->actions())
+                offered << command->text();
+            QTest::keyClick(menu, Qt::Key_D);
+        });
+        const QPoint at = view->visualRect(noaa).center();
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(view->viewport(), &menuEvent);
+        QCOMPARE(offered, (QStringList{QStringLiteral("&Delete"), QStringLiteral("&Edit")}));
+    }
+
+    QTRY_COMPARE(list->bookmarks(), QList<Bookmark>{tower});
+    QCOMPARE(BookmarkList().bookmarks(), QList<Bookmark>{tower});
+    QVERIFY(rig.recorder.errors.isEmpty());
+}
+
+// In the list, F2 edits the frequency as the frequency box reads it, and the mode from the
+// receiver's modes; a text that is no frequency is told and changes nothing.
+void TestBookmarks::frequencyAndModeEditedInTheList()
+{
+    RadioAndWindow rig;
+    auto* list = rig.window->findChild<BookmarkList*>();
+    list->add({QStringLiteral("Repeater"), 145'000'000, rmFMN, {}, {}});
+    rig.window->show();
+    rig.probe->control<QAction>("mnuBookmarks")->trigger();
+    auto* dock = rig.probe->control<QDockWidget>("dwBookmarks");
+    auto* view = rig.probe->control<QTableView>("tvBookmarks");
+    QTRY_VERIFY(view->isVisible());
+    dock->activateWindow();
+    QTRY_VERIFY(dock->isActiveWindow());
+    view->setFocus();
+    const auto typeInto = [&](int column, const QString& text) {
+        view->setCurrentIndex(view->model()->index(0, column));
+        QTest::keyClick(view, Qt::Key_F2);
+        QWidget* editor = QApplication::focusWidget();
+        QVERIFY(qobject_cast<QLineEdit*>(editor));
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+    };
+
+    typeInto(BookmarkList::FrequencyColumn, QStringLiteral("145,5"));
+    QTRY_COMPARE(list->at(0).hertz, 145'500'000);
+    QVERIFY(rig.recorder.messages.isEmpty());
+    typeInto(BookmarkList::FrequencyColumn, QStringLiteral("1010"));
+    QTRY_COMPARE(rig.recorder.messages.size(), 1);
+    QVERIFY2(rig.recorder.messages.first().contains(QStringLiteral("outside the receiver's bands")),
+             qPrintable(rig.recorder.messages.first()));
+    QCOMPARE(list->at(0).hertz, 145'500'000);
+
+    view->setCurrentIndex(view->model()->index(0, BookmarkList::ModeColumn));
+    QTest::keyClick(view, Qt::Key_F2);
+    auto* modes = qobject_cast<QComboBox*>(QApplication::focusWidget());
+    QVERIFY(modes);
+    QCOMPARE(modes->currentText(), QStringLiteral("FMN"));
+    QStringList offered;
+    for (int item = 0; item < modes->count(); ++item)
+        offered << modes->itemText(item);
+    QCOMPARE(offered, (QStringList{"AM", "FMW", "FMN", "SSB", "CW", "LSB", "USB"}));
+    QTest::keyClick(modes, Qt::Key_Up);
+    QTest::keyClick(modes, Qt::Key_Return);
+    QTRY_COMPARE(list->at(0).mode, rmFMW);
+    QCOMPARE(BookmarkList().bookmarks(), list->bookmarks());
+    QCOMPARE(rig.recorder.messages.size(), 1);
 }
 
 // The name shows under the display while the radio is on a bookmarked frequency, however it got

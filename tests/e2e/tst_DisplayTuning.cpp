@@ -4,17 +4,22 @@
 
 #include "tests/e2e/ConnectedWindow.h"
 
+#include "link/BandPlan.h"
 #include "link/CivFrame.h"
 #include "platform/widgets/DotMatrixDisplay.h"
 #include "platform/widgets/InlineEditor.h"
+#include "platform/widgets/Knob.h"
 #include "receiver/FrequencyInput.h"
 #include "receiver/FrequencyText.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QTest>
+#include <QtMath>
+
 #include <QTimer>
 #include <QWheelEvent>
+#include <cmath>
 
 namespace {
 
@@ -98,6 +103,7 @@ private slots:
     void focusByTab();
     void typedFrequency_data();
     void typedFrequency();
+    void ghzFrequencyRefusedInWords();
     void refusedTextCanBeMended();
     void refusalClearsOnlyItsOwnText_data();
     void refusalClearsOnlyItsOwnText();
@@ -105,6 +111,9 @@ private slots:
     void keySeriesCutShort();
     void escapeAndFocusLossSendNothing();
     void simulationTunesTheSimulatedFrequency();
+    void knobClickTunesNothing();
+    void knobDetentIsOneStep_data();
+    void knobDetentIsOneStep();
 };
 
 void TestDisplayTuning::initTestCase()
@@ -246,36 +255,42 @@ void TestDisplayTuning::focusByTab()
 void TestDisplayTuning::typedFrequency_data()
 {
     QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ghzBox"); // the GHz box (and the radio's switch) before typing
     QTest::addColumn<qint32>("units"); // -1: refused, nothing sent
-    QTest::addColumn<bool>("ghz");
-    QTest::newRow("MHz") << "433.92" << 4'339'200 << false;
-    QTest::newRow("decimal comma") << "145,5" << 1'455'000 << false;
-    QTest::newRow("the display's form") << "0118.100.0" << 1'181'000 << false;
-    QTest::newRow("kHz") << "27500k" << 275'000 << false;
-    QTest::newRow("with a unit") << "162.55 MHz" << 1'625'500 << false;
-    QTest::newRow("GHz band") << "1.2G" << 2'000'000 << true;
-    QTest::newRow("plain hertz") << "144300000" << 1'443'000 << false;
-    QTest::newRow("empty") << "" << -1 << false;
-    QTest::newRow("negative") << "-145.5" << -1 << false;
-    QTest::newRow("two decimal points") << "145.5.5" << -1 << false;
-    QTest::newRow("letters") << "abc" << -1 << false;
-    QTest::newRow("below the bands") << "5 MHz" << -1 << false;
-    QTest::newRow("between the bands") << "1010" << -1 << false;
-    QTest::newRow("top of the lower band") << "999.9999" << 9'999'999 << false;
-    QTest::newRow("top of the GHz band") << "1999.9999" << 9'999'999 << true;
-    QTest::newRow("2 GHz") << "2000" << -1 << false;
+    QTest::newRow("MHz") << "433.92" << false << 4'339'200;
+    QTest::newRow("decimal comma") << "145,5" << false << 1'455'000;
+    QTest::newRow("the display's form") << "0118.100.0" << false << 1'181'000;
+    QTest::newRow("kHz") << "27500k" << false << 275'000;
+    QTest::newRow("with a unit") << "162.55 MHz" << false << 1'625'500;
+    QTest::newRow("GHz band, the switch on") << "1.2G" << true << 2'000'000;
+    QTest::newRow("GHz band, the switch off") << "1200" << false << -1;
+    QTest::newRow("lower band, the switch on") << "146.52" << true << -1;
+    QTest::newRow("plain hertz") << "144300000" << false << 1'443'000;
+    QTest::newRow("empty") << "" << false << -1;
+    QTest::newRow("negative") << "-145.5" << false << -1;
+    QTest::newRow("two decimal points") << "145.5.5" << false << -1;
+    QTest::newRow("letters") << "abc" << false << -1;
+    QTest::newRow("below the bands") << "5 MHz" << false << -1;
+    QTest::newRow("between the bands") << "1010" << false << -1;
+    QTest::newRow("top of the lower band") << "999.9999" << false << 9'999'999;
+    QTest::newRow("top of the GHz band") << "1999.9999" << true << 9'999'999;
+    QTest::newRow("2 GHz") << "2000" << false << -1;
 }
 
 void TestDisplayTuning::typedFrequency()
 {
     QFETCH(QString, text);
+    QFETCH(bool, ghzBox);
     QFETCH(qint32, units);
-    QFETCH(bool, ghz);
     ShownRig rig;
     QVERIFY(rig.ready);
+    rig.line.radio.setGhz(ghzBox);
+    rig.probe->setSwGHz(ghzBox);
     rig.type(text);
     QVERIFY(rig.editor->hasFocus());
     rig.key(Qt::Key_Return);
+    // The band stays the radio's switch's, whatever was typed.
+    QCOMPARE(rig.probe->swGHz(), ghzBox);
     if (units < 0) {
         QVERIFY(rig.editor->isVisible());
         QVERIFY(rig.editor->isInvalid());
@@ -283,6 +298,8 @@ void TestDisplayTuning::typedFrequency()
         const FrequencyInput input = parseFrequencyInput(text);
         if (!input.ok())
             QCOMPARE(rig.probe->panel(3), input.error);
+        else
+            QCOMPARE(rig.probe->panel(3), BandPlan::refusal(input.hertz, ghzBox).value_or(QString()));
         QTest::qWait(100);
         QVERIFY(rig.line.framesSent().isEmpty());
         return;
@@ -290,9 +307,23 @@ void TestDisplayTuning::typedFrequency()
     QVERIFY(rig.editor->isHidden());
     QVERIFY(rig.display->hasFocus());
     QTRY_COMPARE(setFrames(rig.line), expectedFrames({units}));
-    QCOMPARE(rig.probe->swGHz(), ghz);
     QTRY_COMPARE(rig.probe->FFreq(), qint64(units) * 100);
     QVERIFY(rig.recorder.errors.isEmpty());
+}
+
+// A GHz frequency typed with the switch off is refused in words that say what to do, and the
+// display keeps the band the radio is in.
+void TestDisplayTuning::ghzFrequencyRefusedInWords()
+{
+    ShownRig rig;
+    QVERIFY(rig.ready);
+    rig.type(QStringLiteral("1200"));
+    rig.key(Qt::Key_Return);
+    QCOMPARE(rig.probe->panel(3),
+             QStringLiteral("1200.0000 MHz needs the radio's GHz switch on: set it, and the GHz box, first"));
+    rig.key(Qt::Key_Escape);
+    QTRY_COMPARE(rig.display->text(), QStringLiteral("0145.500.0"));
+    QCOMPARE(rig.window->property("Frequency").toLongLong(), 145'500'000);
 }
 
 void TestDisplayTuning::refusedTextCanBeMended()
@@ -427,6 +458,74 @@ void TestDisplayTuning::simulationTunesTheSimulatedFrequency()
     QVERIFY(rig.line.framesSent().isEmpty());
     QCOMPARE(rig.probe->FFreq(), 145'500'000);
     QCOMPARE(rig.probe->swGHz(), false);
+}
+
+// The knob on the window, as the operator turns it: a click alone tunes nothing, wherever it
+// lands on the dial.
+void TestDisplayTuning::knobClickTunesNothing()
+{
+    ShownRig rig;
+    QVERIFY(rig.ready);
+    auto* knob = rig.probe->control<Knob>("knobFreq");
+    const QRect dial = knob->rect();
+    for (const QPoint at : {QPoint(dial.left() + 4, dial.center().y()), QPoint(dial.center().x(), dial.bottom() - 4),
+                            QPoint(dial.right() - 4, dial.center().y())})
+        QTest::mouseClick(knob, Qt::LeftButton, {}, at);
+    QTest::qWait(300);
+    QCOMPARE(setFrames(rig.line), QList<QByteArray>());
+    QCOMPARE(rig.probe->FFreq(), 145'500'000);
+}
+
+void TestDisplayTuning::knobDetentIsOneStep_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("detents");
+    QTest::newRow("a drag of three detents clockwise") << "drag" << 3;
+    QTest::newRow("a drag of two detents anticlockwise") << "drag" << -2;
+    QTest::newRow("one wheel notch up") << "wheel" << 1;
+    QTest::newRow("one wheel notch down") << "wheel" << -1;
+    QTest::newRow("Up on the knob") << "key" << 1;
+}
+
+// Each detent is one step of the digit under the display's cursor (the 1 MHz digit before any
+// click), never more.
+void TestDisplayTuning::knobDetentIsOneStep()
+{
+    QFETCH(QString, how);
+    QFETCH(int, detents);
+    ShownRig rig;
+    QVERIFY(rig.ready);
+    auto* knob = rig.probe->control<Knob>("knobFreq");
+    const QPointF centre = QRectF(knob->rect()).center();
+    if (how == QLatin1String("drag")) {
+        const qreal radius = knob->width() / 2.0 - 3;
+        const auto at = [&](qreal degreesFromTop) {
+            const qreal radians = qDegreesToRadians(degreesFromTop - 90);
+            return (centre + QPointF(std::cos(radians), std::sin(radians)) * radius).toPoint();
+        };
+        // Half a detent past the last, so that the pixel grid cannot take one away.
+        const qreal sweep = (qAbs(detents) + 0.5) * Knob::detentDegrees() * (detents < 0 ? -1 : 1);
+        QTest::mousePress(knob, Qt::LeftButton, {}, at(0));
+        constexpr int Moves = 20;
+        for (int move = 1; move <= Moves; ++move)
+            QTest::mouseMove(knob, at(sweep * move / Moves));
+        QTest::mouseRelease(knob, Qt::LeftButton, {}, at(sweep));
+    } else if (how == QLatin1String("wheel")) {
+        QWheelEvent wheel(centre, knob->mapToGlobal(centre), {}, {0, 120 * detents}, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(knob, &wheel);
+    } else {
+        knob->setFocus(Qt::TabFocusReason);
+        rig.key(Qt::Key_Up);
+    }
+    const qint64 expected = 145'500'000 + qint64(detents) * 1'000'000;
+    QTRY_COMPARE(rig.probe->FFreq(), expected);
+    QTRY_COMPARE(rig.probe->link()->pendingRequests(), 0);
+    // Tunes still queued may be taken together, never more than one a detent.
+    const QList<QByteArray> frames = setFrames(rig.line);
+    QVERIFY2(!frames.isEmpty() && frames.size() <= qAbs(detents), qPrintable(QString::number(frames.size())));
+    QCOMPARE(frames.last(), hex(CivFrame::setFrequency(qint32(expected / 100))));
+    QVERIFY(rig.recorder.errors.isEmpty());
 }
 
 QTEST_MAIN(TestDisplayTuning)

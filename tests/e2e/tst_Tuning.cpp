@@ -299,14 +299,15 @@ void TestTuning::knobIsTheTuningDial()
     QTest::keyClick(knob, Qt::Key_Down);
     QTRY_COMPARE(rig.probe->FFreq(), 148'499'000);
 
-    // Dragged to the end of its travel: a step for every detent it passed.
+    // Dragged round, across the bottom: a step for every detent it passed (eight, and half of
+    // the next), counted from where the drag began.
     const int before = knob->value();
     QTest::mousePress(knob, Qt::LeftButton, {}, knobPoint(knob, 270));
-    for (qreal degrees : {300.0, 330.0, 350.0, 10.0, 30.0})
+    for (qreal degrees : {300.0, 330.0, 350.0, 10.0, 30.0, 37.5})
         QTest::mouseMove(knob, knobPoint(knob, degrees));
-    QTest::mouseRelease(knob, Qt::LeftButton, {}, knobPoint(knob, 30));
-    QCOMPARE(knob->value(), 100);
-    QTRY_COMPARE(rig.probe->FFreq(), 148'499'000 + qint64(100 - before) * 1'000);
+    QTest::mouseRelease(knob, Qt::LeftButton, {}, knobPoint(knob, 37.5));
+    QCOMPARE(knob->value(), before + 8);
+    QTRY_COMPARE(rig.probe->FFreq(), 148'499'000 + 8 * 1'000);
     QCOMPARE(rig.probe->panel(1), panel1);
     QVERIFY(rig.recorder.errors.isEmpty());
 }

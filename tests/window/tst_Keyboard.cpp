@@ -3,6 +3,7 @@
 // F10, the controls by their labels' letters, and Tab along the window's layout.
 
 #include "about/TfrmAbout.h"
+#include "bookmarks/BookmarkList.h"
 #include "monitor/TfrmMonitor.h"
 #include "tests/fixtures/MessageRecorder.h"
 #include "tests/fixtures/ReceiverProbe.h"
@@ -12,10 +13,12 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QDockWidget>
 #include <QGroupBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -63,6 +66,11 @@ private slots:
     void viewButtonsByTheirLetters();
     void tabFollowsTheLayout_data();
     void tabFollowsTheLayout();
+    void bookmarksReachedFromTheWindow();
+    void filterLeadsToTheList();
+    void escapeClosesTheToolWindows_data();
+    void escapeClosesTheToolWindows();
+    void memoryWindowLettersOnce();
 
 private:
     struct ShownWindow
@@ -81,6 +89,8 @@ private:
 
     // The control that holds the focus, named as the window's form names it.
     static QString focusedControl(const TfrmReceiver& window, const QStringList& names);
+    // The window of this class that the receiver window opened; null before it is made.
+    static QWidget* toolWindow(const TfrmReceiver& window, const char* className);
 };
 
 void TestKeyboard::init()
@@ -95,6 +105,14 @@ QString TestKeyboard::focusedControl(const TfrmReceiver& window, const QStringLi
             return widget->objectName();
     }
     return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+}
+
+QWidget* TestKeyboard::toolWindow(const TfrmReceiver& window, const char* className)
+{
+    for (QWidget* child : window.findChildren<QWidget*>())
+        if (child->isWindow() && child->inherits(className))
+            return child;
+    return nullptr;
 }
 
 void TestKeyboard::everyCommandHasALetter()
@@ -157,7 +175,7 @@ void TestKeyboard::altAndALetterOpenEachMenu()
 
 void TestKeyboard::commandsFromTheKeyboard_data()
 {
-    QTest::addColumn<int>("menuKey");    // with Alt; 0: none
+    QTest::addColumn<int>("menuKey"); // with Alt; 0: none
     QTest::addColumn<int>("commandKey"); // in the menu, or on its own
     QTest::addColumn<QString>("outcome");
     QTest::newRow("Help, About") << int(Qt::Key_H) << int(Qt::Key_A) << "about box";
@@ -227,16 +245,26 @@ void TestKeyboard::lettersReachTheControls_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("item"); // the radio button focused in a group; empty for others
-    QTest::newRow("Port") << int(Qt::Key_P) << "comboPort" << "";
-    QTest::newRow("Rate") << int(Qt::Key_R) << "comboRate" << "";
-    QTest::newRow("Addr") << int(Qt::Key_A) << "comboRadioAddr" << "";
-    QTest::newRow("Parity, on its selection") << int(Qt::Key_Y) << "rgParity" << "none";
-    QTest::newRow("Data, on its selection") << int(Qt::Key_D) << "rgDataBits" << "8";
-    QTest::newRow("Stop, on its selection") << int(Qt::Key_O) << "rgStopBits" << "1";
-    QTest::newRow("OnOff, on the switch") << int(Qt::Key_F) << "swOpen" << "";
-    QTest::newRow("Sim") << int(Qt::Key_I) << "cbSim" << "";
-    QTest::newRow("Mode") << int(Qt::Key_E) << "rgMode" << "AM";
-    QTest::newRow("Frequency, on the display") << int(Qt::Key_Q) << "ledOpFreq" << "";
+    QTest::newRow("Port") << int(Qt::Key_P) << "comboPort"
+                          << "";
+    QTest::newRow("Rate") << int(Qt::Key_R) << "comboRate"
+                          << "";
+    QTest::newRow("Addr") << int(Qt::Key_A) << "comboRadioAddr"
+                          << "";
+    QTest::newRow("Parity, on its selection") << int(Qt::Key_Y) << "rgParity"
+                                              << "none";
+    QTest::newRow("Data, on its selection") << int(Qt::Key_D) << "rgDataBits"
+                                            << "8";
+    QTest::newRow("Stop, on its selection") << int(Qt::Key_O) << "rgStopBits"
+                                            << "1";
+    QTest::newRow("OnOff, on the switch") << int(Qt::Key_F) << "swOpen"
+                                          << "";
+    QTest::newRow("Sim") << int(Qt::Key_I) << "cbSim"
+                         << "";
+    QTest::newRow("Mode") << int(Qt::Key_E) << "rgMode"
+                          << "AM";
+    QTest::newRow("Frequency, on the display") << int(Qt::Key_Q) << "ledOpFreq"
+                                               << "";
 }
 
 void TestKeyboard::lettersReachTheControls()
@@ -280,8 +308,8 @@ void TestKeyboard::tabFollowsTheLayout_data()
     const QStringList portGroup{"comboPort", "comboRate", "comboRadioAddr", "rgParity", "rgDataBits", "rgStopBits"};
     const QStringList onOff{"swOpen", "cbSim", "btnSmall", "btnLarge"};
     QStringList arrows;
-    for (const char* pair : {"fregGhzud", "frequd100Meg", "frequd10Meg", "frequd1Meg", "frequp100K", "frequd10K",
-                             "freqUD1K", "frequd100"})
+    for (const char* pair :
+         {"fregGhzud", "frequd100Meg", "frequd10Meg", "frequd1Meg", "frequp100K", "frequd10K", "freqUD1K", "frequd100"})
         arrows << QString::fromLatin1(pair) << QString::fromLatin1(pair);
     QTest::newRow("closed: the port group, then the switch and buttons") << false << portGroup + onOff;
     QTest::newRow("radio found: then the mode, the display, its arrows and the knob")
@@ -310,6 +338,115 @@ void TestKeyboard::tabFollowsTheLayout()
     QCOMPARE(visited, stops);
     // Round again to the start.
     QCOMPARE(focusedControl(shown.window, stops), QStringLiteral("comboPort"));
+}
+
+// Ctrl+F brings the keyboard to the floating dock's filter; Tab goes on to the list and round
+// within the dock.
+void TestKeyboard::bookmarksReachedFromTheWindow()
+{
+    ShownWindow shown;
+    QVERIFY(shown.ready);
+    auto* dock = shown.probe.control<QDockWidget>("dwBookmarks");
+    QVERIFY(dock->isHidden());
+    QCOMPARE(shown.probe.control<QAction>("mnuFindBookmark")->shortcut(), QKeySequence(QStringLiteral("Ctrl+F")));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+
+    QTRY_VERIFY(dock->isVisible());
+    QVERIFY(dock->isFloating());
+    QTRY_VERIFY(dock->isActiveWindow());
+    QTRY_COMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("edBookmarkFilter"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("tvBookmarks"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("edBookmarkFilter"));
+}
+
+// From the filter box, Down goes into the list on the first match, and Enter tunes the match
+// chosen there, else the first (here the simulated frequency: no radio).
+void TestKeyboard::filterLeadsToTheList()
+{
+    ShownWindow shown;
+    QVERIFY(shown.ready);
+    auto* list = shown.window.findChild<BookmarkList*>();
+    list->add({QStringLiteral("Marine 16"), 156'800'000, rmFMN, {}, {}});
+    list->add({QStringLiteral("Tower"), 118'100'000, rmAM, {}, {}});
+    list->add({QStringLiteral("Ground"), 121'900'000, rmAM, {}, {}});
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+    QTRY_COMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("edBookmarkFilter"));
+    QWidget* filter = QApplication::focusWidget();
+    auto* view = shown.probe.control<QTableView>("tvBookmarks");
+
+    QTest::keyClicks(filter, QStringLiteral("AM"));
+    QCOMPARE(view->model()->rowCount(), 2);
+    QTest::keyClick(filter, Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), view);
+    QCOMPARE(view->currentIndex().data().toString(), QStringLiteral("Tower")); // by frequency
+    QTest::keyClick(view, Qt::Key_Down);
+    QCOMPARE(view->currentIndex().data().toString(), QStringLiteral("Ground"));
+
+    // Back in the filter, Enter tunes the match chosen in the list.
+    QTest::keyClick(view, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), filter);
+    QTest::keyClick(filter, Qt::Key_Return);
+    QTRY_COMPARE(shown.probe.FSimFreq(), 121'900'000);
+
+    // A filter that leaves one match: Enter tunes it.
+    QTest::keyClick(filter, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(filter, QStringLiteral("marine"));
+    QTest::keyClick(filter, Qt::Key_Return);
+    QTRY_COMPARE(shown.probe.FSimFreq(), 156'800'000);
+    QVERIFY(shown.recorder.errors.isEmpty());
+}
+
+void TestKeyboard::escapeClosesTheToolWindows_data()
+{
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QByteArray>("window");
+    QTest::newRow("CI-V Monitor") << QByteArray("mnuMonitor") << QByteArray("TfrmMonitor");
+    QTest::newRow("Listening Log") << QByteArray("mnuListeningLog") << QByteArray("TfrmListeningLog");
+    QTest::newRow("Memory Channels") << QByteArray("mnuMemories") << QByteArray("TfrmMemories");
+}
+
+void TestKeyboard::escapeClosesTheToolWindows()
+{
+    QFETCH(QByteArray, command);
+    QFETCH(QByteArray, window);
+    ShownWindow shown;
+    QVERIFY(shown.ready);
+    shown.probe.control<QAction>(command.constData())->trigger();
+    QTRY_VERIFY(toolWindow(shown.window, window.constData()));
+    QWidget* opened = toolWindow(shown.window, window.constData());
+    QTRY_VERIFY(opened->isVisible());
+    opened->activateWindow();
+    QTRY_VERIFY(opened->isActiveWindow());
+    QWidget* focused = QApplication::focusWidget() ? QApplication::focusWidget() : opened;
+    QVERIFY(focused == opened || opened->isAncestorOf(focused));
+
+    QTest::keyClick(focused, Qt::Key_Escape);
+
+    QTRY_VERIFY(!opened->isVisible());
+    QVERIFY(shown.window.isVisible());
+    QVERIFY(shown.recorder.errors.isEmpty());
+}
+
+// Each button of the memory window has a letter of its own.
+void TestKeyboard::memoryWindowLettersOnce()
+{
+    ShownWindow shown;
+    QVERIFY(shown.ready);
+    shown.probe.control<QAction>("mnuMemories")->trigger();
+    QWidget* memories = toolWindow(shown.window, "TfrmMemories");
+    QVERIFY(memories);
+    QList<QChar> letters;
+    for (auto* button : memories->findChildren<QAbstractButton*>()) {
+        const QChar letter = mnemonicOf(button->text());
+        if (letter.isNull())
+            continue;
+        QVERIFY2(!letters.contains(letter), qPrintable(button->text()));
+        letters.append(letter);
+    }
+    QVERIFY(letters.contains(QLatin1Char('r')));
 }
 
 QTEST_MAIN(TestKeyboard)

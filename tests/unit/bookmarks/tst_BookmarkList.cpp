@@ -61,6 +61,8 @@ private slots:
     void unreadableFileLeftAlone();
     void saveThatFailsIsReported();
     void editedInPlace();
+    void frequencyAndModeEdited_data();
+    void frequencyAndModeEdited();
     void editThatCannotBeSavedIsTold();
     void filterOverTheList();
 
@@ -310,26 +312,84 @@ void TestBookmarkList::saveThatFailsIsReported()
     QCOMPARE(list.bookmarks(), QList<Bookmark>{Tower});
 }
 
-// A view edits the name, the tags and the note; the frequency and the mode are not edited there.
+// A view edits every cell: the name, the tags and the note as text.
 void TestBookmarkList::editedInPlace()
 {
     BookmarkList list{BookmarkFile(m_path)};
     list.add(Tower);
-    QVERIFY(list.flags(list.index(0, BookmarkList::NameColumn)) & Qt::ItemIsEditable);
-    QVERIFY(!(list.flags(list.index(0, BookmarkList::FrequencyColumn)) & Qt::ItemIsEditable));
-    QVERIFY(!(list.flags(list.index(0, BookmarkList::ModeColumn)) & Qt::ItemIsEditable));
+    for (int column = 0; column < BookmarkList::ColumnCount; ++column)
+        QVERIFY(list.flags(list.index(0, column)) & Qt::ItemIsEditable);
     QCOMPARE(list.index(0, BookmarkList::TagsColumn).data(Qt::EditRole), Tower.tags.join(QStringLiteral(", ")));
 
     QVERIFY(list.setData(list.index(0, BookmarkList::NameColumn), QStringLiteral("  Ground ")));
     QVERIFY(list.setData(list.index(0, BookmarkList::TagsColumn), QStringLiteral("Airband, Local, Airband")));
     QVERIFY(list.setData(list.index(0, BookmarkList::NoteColumn), QStringLiteral("Taxi")));
-    QVERIFY(!list.setData(list.index(0, BookmarkList::FrequencyColumn), QStringLiteral("1")));
     Bookmark edited = Tower;
     edited.name = QStringLiteral("Ground");
     edited.tags = QStringList{QStringLiteral("Airband"), QStringLiteral("Local")};
     edited.note = QStringLiteral("Taxi");
     QCOMPARE(list.at(0), edited);
     QCOMPARE(BookmarkList{BookmarkFile(m_path)}.bookmarks(), QList<Bookmark>{edited});
+}
+
+void TestBookmarkList::frequencyAndModeEdited_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<qint64>("hertz"); // the bookmark's frequency after the edit
+    QTest::addColumn<int>("mode"); // the bookmark's mode after the edit
+    QTest::addColumn<QString>("refusal"); // the start of what the listener is told; empty: taken
+    const int column = BookmarkList::FrequencyColumn;
+    const int modeColumn = BookmarkList::ModeColumn;
+    const qint64 before = Tower.hertz;
+    QTest::newRow("megahertz") << column << "118.1" << qint64(118'100'000) << int(rmAM) << "";
+    QTest::newRow("kilohertz") << column << "433920k" << qint64(433'920'000) << int(rmAM) << "";
+    QTest::newRow("the display's form") << column << "0145.500.0" << qint64(145'500'000) << int(rmAM) << "";
+    QTest::newRow("to 100 Hz, as the receiver tunes")
+        << column << "145500099" << qint64(145'500'000) << int(rmAM) << "";
+    QTest::newRow("in the GHz band") << column << "1.2965 GHz" << qint64(1'296'500'000) << int(rmAM) << "";
+    QTest::newRow("not a number") << column << "tower" << before << int(rmAM) << "\"tower\" is not a frequency";
+    QTest::newRow("empty") << column << "" << before << int(rmAM) << "\"\" is not a frequency";
+    QTest::newRow("between the bands") << column << "1010" << before << int(rmAM) << "No bookmark at 1010000000 Hz";
+    QTest::newRow("below the bands") << column << "5 MHz" << before << int(rmAM) << "No bookmark at 5000000 Hz";
+    QTest::newRow("a mode by its name") << modeColumn << "FMN" << before << int(rmFMN) << "";
+    QTest::newRow("a mode in any case") << modeColumn << "usb" << before << int(rmUSB) << "";
+    QTest::newRow("no such mode") << modeColumn << "DSTAR" << before << int(rmAM)
+                                  << "\"DSTAR\" is not a mode of the receiver";
+    QTest::newRow("power off is no mode") << modeColumn << "PowerOff" << before << int(rmAM) << "\"PowerOff\"";
+}
+
+// The frequency is read as the frequency box reads it and kept to the 100 Hz the receiver tunes;
+// the mode by its name. What cannot be a bookmark's is told and changes nothing, in the list or
+// its file.
+void TestBookmarkList::frequencyAndModeEdited()
+{
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    QFETCH(qint64, hertz);
+    QFETCH(int, mode);
+    QFETCH(QString, refusal);
+    BookmarkList list{BookmarkFile(m_path)};
+    list.add(Tower);
+    QSignalSpy told(&list, &BookmarkList::editNotSaved);
+    QSignalSpy changed(&list, &BookmarkList::dataChanged);
+
+    QCOMPARE(list.setData(list.index(0, column), typed), refusal.isEmpty());
+
+    Bookmark expected = Tower;
+    expected.hertz = hertz;
+    expected.mode = TReceiverMode(mode);
+    QCOMPARE(list.at(0), expected);
+    QCOMPARE(BookmarkList{BookmarkFile(m_path)}.bookmarks(), QList<Bookmark>{expected});
+    if (refusal.isEmpty()) {
+        QCOMPARE(told.size(), 0);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(list.indexAt(hertz), std::optional<qsizetype>(0));
+    } else {
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.first().first().toString().startsWith(refusal), qPrintable(told.first().first().toString()));
+        QCOMPARE(changed.size(), 0);
+    }
 }
 
 void TestBookmarkList::editThatCannotBeSavedIsTold()

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/widgets/Knob.h"
 
+#include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 #include <QtMath>
 
 #include <cmath>
@@ -12,8 +14,7 @@ namespace {
 constexpr int Side = 101;
 constexpr qreal Reach = 40;
 
-// The point at a given angle on the knob, measured clockwise from the bottom, where its two ends
-// meet; the middle of the range stands at the top (180 degrees).
+// The point at a given angle on the knob, measured clockwise from the bottom.
 QPoint at(qreal degreesFromBottom)
 {
     const qreal radians = qDegreesToRadians(degreesFromBottom + 90);
@@ -30,10 +31,15 @@ class TestKnob : public QObject
 private slots:
     void init();
     void cleanup();
-    void pressSetsThePositionFromTheAngle_data();
-    void pressSetsThePositionFromTheAngle();
-    void dragReachesTheEnds_data();
-    void dragReachesTheEnds();
+    void pressTurnsNothing_data();
+    void pressTurnsNothing();
+    void dragCountsDetents_data();
+    void dragCountsDetents();
+    void wheelNotchIsOneDetent_data();
+    void wheelNotchIsOneDetent();
+    void keysTurnByDetents_data();
+    void keysTurnByDetents();
+    void positionGoesRoundTheRange();
     void releaseEndsTheDrag();
     void onlyTheLeftButtonTurns();
 
@@ -57,68 +63,131 @@ void TestKnob::cleanup()
     m_knob = nullptr;
 }
 
-void TestKnob::pressSetsThePositionFromTheAngle_data()
+// A click, wherever it lands, turns nothing: the knob is a dial, not a pointer to a position.
+void TestKnob::pressTurnsNothing_data()
 {
     QTest::addColumn<qreal>("angle");
-    QTest::addColumn<int>("expected");
-    QTest::newRow("top is the middle") << 180.0 << 0;
-    QTest::newRow("left is a quarter turn up") << 90.0 << -50;
-    QTest::newRow("right is three quarters") << 270.0 << 50;
-    QTest::newRow("just past the bottom on the left") << 9.0 << -95;
-    QTest::newRow("just before the bottom on the right") << 351.0 << 95;
+    QTest::newRow("top") << 180.0;
+    QTest::newRow("left") << 90.0;
+    QTest::newRow("near the bottom") << 9.0;
 }
 
-void TestKnob::pressSetsThePositionFromTheAngle()
+void TestKnob::pressTurnsNothing()
 {
     QFETCH(qreal, angle);
-    QFETCH(int, expected);
-    m_knob->setValue(20); // on none of the rows' positions, so that each press changes it
     QSignalSpy values(m_knob, &Knob::valueChanged);
-    QSignalSpy moves(m_knob, &Knob::sliderMoved);
+    QSignalSpy turns(m_knob, &Knob::turned);
 
     QTest::mousePress(m_knob, Qt::LeftButton, {}, at(angle));
-
-    QVERIFY2(qAbs(m_knob->value() - expected) <= 1, qPrintable(QString::number(m_knob->value())));
-    QCOMPARE(values.count(), 1);
-    QCOMPARE(moves.count(), 1);
+    QVERIFY(m_knob->isSliderDown());
     QTest::mouseRelease(m_knob, Qt::LeftButton, {}, at(angle));
+
+    QCOMPARE(m_knob->value(), 0);
+    QCOMPARE(values.count(), 0);
+    QCOMPARE(turns.count(), 0);
     QVERIFY(!m_knob->isSliderDown());
 }
 
-void TestKnob::dragReachesTheEnds_data()
+void TestKnob::dragCountsDetents_data()
 {
     QTest::addColumn<qreal>("from");
-    QTest::addColumn<qreal>("step");
-    QTest::addColumn<int>("end");
-    QTest::newRow("clockwise to 100") << 270.0 << 10.0 << 100;
-    QTest::newRow("anticlockwise to -100") << 90.0 << -10.0 << -100;
+    QTest::addColumn<int>("detents");
+    QTest::newRow("one clockwise") << 180.0 << 1;
+    QTest::newRow("three anticlockwise") << 180.0 << -3;
+    QTest::newRow("a quarter turn") << 135.0 << 6;
+    QTest::newRow("across the bottom, clockwise") << 330.0 << 4;
+    QTest::newRow("across the bottom, anticlockwise") << 30.0 << -4;
+    QTest::newRow("a turn and a half") << 180.0 << 36;
 }
 
-// Dragging to the bottom reaches the end and stays there when the pointer carries on past it,
-// instead of jumping to the other end; turning back picks the pointer up again.
-void TestKnob::dragReachesTheEnds()
+// Each detent's angle of a drag is one detent, counted from where the drag started, wherever on
+// the dial that is.
+void TestKnob::dragCountsDetents()
 {
     QFETCH(qreal, from);
-    QFETCH(qreal, step);
-    QFETCH(int, end);
-    QSignalSpy values(m_knob, &Knob::valueChanged);
+    QFETCH(int, detents);
+    QSignalSpy turns(m_knob, &Knob::turned);
 
     QTest::mousePress(m_knob, Qt::LeftButton, {}, at(from));
-    qreal angle = from;
-    for (int i = 0; i < 12; ++i) { // 120 degrees: to the bottom and 30 degrees beyond
-        angle += step;
-        QTest::mouseMove(m_knob, at(angle));
-        QVERIFY2(m_knob->value() * end >= 0, "the drag jumped to the other end");
-    }
-    QCOMPARE(m_knob->value(), end);
-    QCOMPARE(values.last().at(0).toInt(), end);
+    // Half a detent past the last one, so that the pixel grid cannot take one away.
+    const qreal sweep = (qAbs(detents) + 0.5) * Knob::detentDegrees() * (detents < 0 ? -1 : 1);
+    constexpr int Moves = 60;
+    for (int move = 1; move <= Moves; ++move)
+        QTest::mouseMove(m_knob, at(from + sweep * move / Moves));
+    QTest::mouseRelease(m_knob, Qt::LeftButton, {}, at(from + sweep));
 
-    for (int i = 0; i < 6; ++i) { // back to 30 degrees before the bottom
-        angle -= step;
-        QTest::mouseMove(m_knob, at(angle));
+    int turned = 0;
+    for (const QList<QVariant>& turn : turns) {
+        QCOMPARE(qAbs(turn.at(0).toInt()), 1); // small moves: one detent at a time
+        turned += turn.at(0).toInt();
     }
-    QVERIFY2(qAbs(m_knob->value() - end * 5 / 6) <= 1, qPrintable(QString::number(m_knob->value())));
-    QTest::mouseRelease(m_knob, Qt::LeftButton, {}, at(angle));
+    QCOMPARE(turned, detents);
+    QCOMPARE(m_knob->value(), detents);
+}
+
+void TestKnob::wheelNotchIsOneDetent_data()
+{
+    QTest::addColumn<QList<int>>("deltas"); // in eighths of a degree; 120 is one notch
+    QTest::addColumn<int>("detents");
+    QTest::newRow("one notch up") << QList<int>{120} << 1;
+    QTest::newRow("one notch down") << QList<int>{-120} << -1;
+    QTest::newRow("two notches") << QList<int>{120, 120} << 2;
+    QTest::newRow("a fine wheel's quarters make one") << QList<int>{30, 30, 30, 30} << 1;
+    QTest::newRow("half a notch is nothing yet") << QList<int>{60} << 0;
+}
+
+void TestKnob::wheelNotchIsOneDetent()
+{
+    QFETCH(QList<int>, deltas);
+    QFETCH(int, detents);
+    QSignalSpy turns(m_knob, &Knob::turned);
+    const QPointF centre(Side / 2.0, Side / 2.0);
+    for (int delta : deltas) {
+        QWheelEvent wheel(centre, m_knob->mapToGlobal(centre), {}, {0, delta}, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(m_knob, &wheel);
+    }
+    int turned = 0;
+    for (const QList<QVariant>& turn : turns)
+        turned += turn.at(0).toInt();
+    QCOMPARE(turned, detents);
+    QCOMPARE(m_knob->value(), detents);
+}
+
+void TestKnob::keysTurnByDetents_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("detents");
+    QTest::newRow("Up") << int(Qt::Key_Up) << 1;
+    QTest::newRow("Right") << int(Qt::Key_Right) << 1;
+    QTest::newRow("Down") << int(Qt::Key_Down) << -1;
+    QTest::newRow("Left") << int(Qt::Key_Left) << -1;
+    QTest::newRow("PageUp, a page") << int(Qt::Key_PageUp) << 10;
+    QTest::newRow("PageDown, a page") << int(Qt::Key_PageDown) << -10;
+    QTest::newRow("Home, no end to jump to") << int(Qt::Key_Home) << 0;
+    QTest::newRow("End, no end to jump to") << int(Qt::Key_End) << 0;
+}
+
+void TestKnob::keysTurnByDetents()
+{
+    QFETCH(int, key);
+    QFETCH(int, detents);
+    QSignalSpy turns(m_knob, &Knob::turned);
+    QTest::keyClick(m_knob, Qt::Key(key));
+    QCOMPARE(turns.count(), detents == 0 ? 0 : 1);
+    QCOMPARE(m_knob->value(), detents);
+}
+
+// The position counts detents round the range, so that the dial never stops at an end.
+void TestKnob::positionGoesRoundTheRange()
+{
+    QSignalSpy turns(m_knob, &Knob::turned);
+    m_knob->setValue(99);
+    m_knob->turnBy(2);
+    QCOMPARE(m_knob->value(), -100);
+    m_knob->turnBy(-2);
+    QCOMPARE(m_knob->value(), 99);
+    QCOMPARE(turns.count(), 2);
 }
 
 void TestKnob::releaseEndsTheDrag()
