@@ -4,7 +4,6 @@
 #include "formats/TextFile.h"
 #include "platform/application/Errors.h"
 
-#include <algorithm>
 #include <optional>
 
 namespace BookmarkExchange {
@@ -47,8 +46,7 @@ Offered fromContents(const FrequencyFile::Contents& contents, QStringView text)
         else
             offered.bookmarks.append(fromFrequencyRow(read.row));
     }
-    std::stable_sort(offered.rejected.begin(), offered.rejected.end(),
-                     [](const RejectedRow& a, const RejectedRow& b) { return a.line < b.line; });
+    sortByLine(offered.rejected);
     return offered;
 }
 

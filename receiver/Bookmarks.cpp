@@ -15,6 +15,7 @@
 #include "platform/application/Messages.h"
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryErrors.h"
+#include "platform/registry/RememberedFolders.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -28,6 +29,8 @@ namespace {
 // Its own key, as sharing's: the receiver's settings key is rebuilt at every close.
 const QString BookmarksKey = QStringLiteral("\\SOFTWARE\\Vexar\\Bookmarks");
 const QString ShownValue = QStringLiteral("Shown");
+// The folder of the files exchanged with other programs, remembered for the file dialogs.
+const QString BookmarkFiles = QStringLiteral("Bookmarks");
 
 bool readDockShown()
 {
@@ -163,20 +166,24 @@ void TfrmReceiver::ShowBookmarkName()
 
 void TfrmReceiver::mnuImportBookmarksClick()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Import bookmarks"), QString(),
-                                                      FrequencyFile::dialogFilters());
-    if (!path.isEmpty())
-        ImportBookmarks(path);
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Import bookmarks"),
+                                                      RememberedFolders::startIn(BookmarkFiles), FrequencyFile::dialogFilters());
+    if (path.isEmpty())
+        return;
+    RememberedFolders::remember(BookmarkFiles, path);
+    ImportBookmarks(path);
 }
 
 void TfrmReceiver::mnuExportBookmarksClick()
 {
     QString filter;
-    const QString path =
-        QFileDialog::getSaveFileName(this, QStringLiteral("Export bookmarks"), QStringLiteral("bookmarks.csv"),
-                                     FrequencyFile::dialogFilters(), &filter);
-    if (!path.isEmpty())
-        ExportBookmarks(path, FrequencyFile::formatOfFilter(filter));
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export bookmarks"),
+                                                      RememberedFolders::startIn(BookmarkFiles, QStringLiteral("bookmarks.csv")),
+                                                      FrequencyFile::dialogFilters(), &filter);
+    if (path.isEmpty())
+        return;
+    RememberedFolders::remember(BookmarkFiles, path);
+    ExportBookmarks(path, FrequencyFile::formatOfFilter(filter));
 }
 
 void TfrmReceiver::ImportBookmarks(const QString& path)

@@ -8,6 +8,7 @@
 #include "memory/MemoryReport.h"
 #include "platform/application/Errors.h"
 #include "platform/application/Messages.h"
+#include "platform/registry/RememberedFolders.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -15,6 +16,9 @@
 #include <QSet>
 
 namespace {
+
+// The memory files' folder, remembered apart from the bookmarks'.
+const QString FileKind = QStringLiteral("Memory channels");
 
 // "1 channel", "12 channels"
 QString counted(qsizetype count, const char* noun)
@@ -117,20 +121,24 @@ void TfrmMemories::btnBackToVfoClick()
 
 void TfrmMemories::btnImportMemoriesClick()
 {
-    const QString path =
-        QFileDialog::getOpenFileName(this, tr("Import memory channels"), {}, FrequencyFile::dialogFilters());
-    if (!path.isEmpty())
-        importFrom(path);
+    const QString path = QFileDialog::getOpenFileName(this, tr("Import memory channels"),
+                                                      RememberedFolders::startIn(FileKind), FrequencyFile::dialogFilters());
+    if (path.isEmpty())
+        return;
+    RememberedFolders::remember(FileKind, path);
+    importFrom(path);
 }
 
 void TfrmMemories::btnExportMemoriesClick()
 {
     QString filter;
-    const QString path =
-        QFileDialog::getSaveFileName(this, tr("Export memory channels"), QStringLiteral("memory-channels.csv"),
-                                     FrequencyFile::dialogFilters(), &filter);
-    if (!path.isEmpty())
-        exportTo(path, FrequencyFile::formatOfFilter(filter));
+    const QString path = QFileDialog::getSaveFileName(
+        this, tr("Export memory channels"), RememberedFolders::startIn(FileKind, QStringLiteral("memory-channels.csv")),
+        FrequencyFile::dialogFilters(), &filter);
+    if (path.isEmpty())
+        return;
+    RememberedFolders::remember(FileKind, path);
+    exportTo(path, FrequencyFile::formatOfFilter(filter));
 }
 
 bool TfrmMemories::importFrom(const QString& path)
