@@ -4,6 +4,7 @@
 #include "receiver/TfrmReceiver.h"
 
 #include "about/TfrmAbout.h"
+#include "bookmarks/BookmarkDock.h"
 #include "platform/application/HintTracker.h"
 #include "platform/application/Messages.h"
 #include "platform/widgets/TabOrder.h"
@@ -12,6 +13,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -27,6 +29,9 @@ QString manualPath()
     return QStandardPaths::locate(QStandardPaths::GenericDataLocation, name);
 }
 
+// Long enough to read a line twice, short enough not to be mistaken for the state of things.
+constexpr int NoticeMs = 5'000;
+
 } // namespace
 
 void TfrmReceiver::dockPanels(bool large)
@@ -34,12 +39,10 @@ void TfrmReceiver::dockPanels(bool large)
     auto* layout = static_cast<QVBoxLayout*>(clientArea->layout());
     layout->removeWidget(pnlTop);
     layout->removeWidget(pnlBottom);
-    if (large) {
-        layout->insertWidget(0, pnlTop);
-        layout->addWidget(pnlBottom);
-    } else {
-        layout->insertWidget(0, pnlBottom);
-    }
+    // The panels together at the top; a window made taller for a docked dock has its room below.
+    layout->insertWidget(0, large ? pnlTop : pnlBottom);
+    if (large)
+        layout->insertWidget(1, pnlBottom);
 }
 
 void TfrmReceiver::fitToPanels()
@@ -49,8 +52,20 @@ void TfrmReceiver::fitToPanels()
     int panels = pnlBottom->height();
     if (!pnlTop->isHidden())
         panels += pnlTop->height();
-    const int menuBar = mnu->heightForWidth(width());
-    setFixedHeight((menuBar > 0 ? menuBar : mnu->sizeHint().height()) + panels);
+    const int designedWidth = m_designedWidth > 0 ? m_designedWidth : width();
+    const int menuBar = mnu->heightForWidth(designedWidth);
+    const int height = (menuBar > 0 ? menuBar : mnu->sizeHint().height()) + panels;
+    if (!dwBookmarks || dwBookmarks->isFloating() || dwBookmarks->isHidden()) {
+        setFixedSize(designedWidth, height);
+        return;
+    }
+    // Docked, the dock widens the window by its width and takes whatever room the listener gives
+    // the window beyond the panels, which keep their size.
+    const int docked = designedWidth + dwBookmarks->width();
+    setMinimumSize(designedWidth + dwBookmarks->minimumSizeHint().width(), height);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (width() < docked)
+        resize(docked, qMax(this->height(), height));
 }
 
 void TfrmReceiver::btnlargeClick()
@@ -88,6 +103,27 @@ void TfrmReceiver::DisplayHint()
 {
     if (mnuHints->isChecked())
         sbReceiverPanel3->setText(HintTracker::instance().currentHint());
+}
+
+void TfrmReceiver::ShowNotice(const QString& text)
+{
+    sbReceiverPanel3->setText(text);
+    if (!tmrNotice) {
+        tmrNotice = new QTimer(this);
+        tmrNotice->setSingleShot(true);
+        tmrNotice->setInterval(NoticeMs);
+        connect(tmrNotice, &QTimer::timeout, this, [this] {
+            // Unless something else has taken the panel since.
+            if (sbReceiverPanel3->text() != m_notice)
+                return;
+            if (mnuHints->isChecked())
+                DisplayHint();
+            else
+                sbReceiverPanel3->clear();
+        });
+    }
+    m_notice = text;
+    tmrNotice->start();
 }
 
 void TfrmReceiver::mnuHintsClick()

@@ -94,6 +94,7 @@ void TfrmReceiver::FormClose()
         CloseRadio();
     SaveSettings();
     SaveWindowPlace();
+    SaveBookmarkDock();
 }
 
 void TfrmReceiver::SaveSettings()

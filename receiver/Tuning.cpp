@@ -75,7 +75,7 @@ void TfrmReceiver::TuneBy(qint64 hertz)
     // From where the queued tunes leave the radio, not from a report that may still be on its way.
     link->tuneBy(hertz, [this](ReceiverLink::Outcome outcome) {
         if (outcome == ReceiverLink::Outcome::Refused && FOpen)
-            sbReceiverPanel3->setText(QStringLiteral("Outside the bands 25-1000, 1025-2000 MHz"));
+            ShowNotice(QStringLiteral("Outside the bands 25-1000, 1025-2000 MHz"));
     });
 }
 
