@@ -9,7 +9,7 @@
 #include "platform/registry/RegistryErrors.h"
 #include "platform/widgets/ScreenFit.h"
 
-#include <QMenuBar>
+#include <QLayout>
 
 #include <optional>
 #include <utility>
@@ -70,9 +70,10 @@ void TfrmReceiver::ShowRememberedBookmarks()
         dwBookmarks->resize(frame.size().shrunkBy(margins));
         dwBookmarks->move(frame.topLeft());
     } else {
-        resize(m_designedWidth + place.geometry->width(),
-               qMax(minimumHeight(), mnu->sizeHint().height() + place.geometry->height()));
-        resizeDocks({dwBookmarks}, {place.geometry->width()}, Qt::Horizontal);
+        // The window grows by what the dock had beyond what docking gave it.
+        layout()->activate();
+        resize(width() + place.geometry->width() - dwBookmarks->width(),
+               qMax(minimumHeight(), height() + place.geometry->height() - dwBookmarks->height()));
     }
 }
 

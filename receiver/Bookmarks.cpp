@@ -46,8 +46,8 @@ void TfrmReceiver::createBookmarks()
     dwBookmarks->setFloating(true);
     // Docked, the dock widens the window by its own width instead of squeezing the panels.
     m_designedWidth = width();
-    connect(dwBookmarks, &QDockWidget::topLevelChanged, this, &TfrmReceiver::fitToPanels);
-    connect(dwBookmarks, &QDockWidget::visibilityChanged, this, &TfrmReceiver::fitToPanels);
+    connect(dwBookmarks, &QDockWidget::topLevelChanged, this, &TfrmReceiver::fitToDock);
+    connect(dwBookmarks, &QDockWidget::visibilityChanged, this, &TfrmReceiver::fitToDock);
 
     QAction* mnuBookmarks = dwBookmarks->toggleViewAction();
     mnuBookmarks->setObjectName(QStringLiteral("mnuBookmarks"));

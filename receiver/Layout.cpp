@@ -13,9 +13,12 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -52,20 +55,33 @@ void TfrmReceiver::fitToPanels()
     int panels = pnlBottom->height();
     if (!pnlTop->isHidden())
         panels += pnlTop->height();
-    const int designedWidth = m_designedWidth > 0 ? m_designedWidth : width();
-    const int menuBar = mnu->heightForWidth(designedWidth);
+    const int menuBar = mnu->heightForWidth(m_designedWidth > 0 ? m_designedWidth : width());
     const int height = (menuBar > 0 ? menuBar : mnu->sizeHint().height()) + panels;
-    if (!dwBookmarks || dwBookmarks->isFloating() || dwBookmarks->isHidden()) {
-        setFixedSize(designedWidth, height);
+    if (m_undockedHeight == 0) {
+        setFixedHeight(height);
         return;
     }
-    // Docked, the dock widens the window by its width and takes whatever room the listener gives
-    // the window beyond the panels, which keep their size.
-    const int docked = designedWidth + dwBookmarks->width();
-    setMinimumSize(designedWidth + dwBookmarks->minimumSizeHint().width(), height);
+    m_undockedHeight = height;
+    setMinimumHeight(height);
+}
+
+void TfrmReceiver::fitToDock()
+{
+    const bool docked = !dwBookmarks->isFloating() && !dwBookmarks->isHidden();
+    if (!docked) {
+        if (m_undockedHeight > 0)
+            setFixedSize(m_designedWidth, std::exchange(m_undockedHeight, 0));
+        return;
+    }
+    // Docked, the dock widens the window by its width (and the separator beside it) instead of
+    // squeezing the panels, and takes whatever room the listener gives the window beyond them.
+    if (m_undockedHeight == 0)
+        m_undockedHeight = height();
+    const int separator = style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, this);
+    setMinimumSize(m_designedWidth + separator + dwBookmarks->minimumSizeHint().width(), m_undockedHeight);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    if (width() < docked)
-        resize(docked, qMax(this->height(), height));
+    if (const int wide = m_designedWidth + separator + dwBookmarks->width(); width() < wide)
+        resize(wide, height());
 }
 
 void TfrmReceiver::btnlargeClick()

@@ -212,6 +212,7 @@ private:
     void SaveSettings();
     void dockPanels(bool large);
     void fitToPanels();
+    void fitToDock();
     void RestoreWindowPlace();
     void SaveWindowPlace();
 
@@ -248,6 +249,7 @@ private:
     // Set until the dock's remembered place is restored, at the window's first showing.
     bool m_bookmarksShownAtStart = false;
     int m_designedWidth = 0; // of the window without a docked dock
+    int m_undockedHeight = 0; // while the dock is docked, the fixed height the window will have back
     // The tag colours of the Gqrx files imported in this run, written back with their tags.
     QMap<QString, QString> m_bookmarkTagColours;
     RestRecorder* m_rests = nullptr;

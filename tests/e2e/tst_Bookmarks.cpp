@@ -133,9 +133,11 @@ void TestBookmarks::dockHiddenAndFloatingKeepsTheDesignedSize()
     QTRY_VERIFY(dock->isVisible());
     QVERIFY(dock->isFloating());
     QCOMPARE(rig.window->size(), designed);
-    // Docked, the window widens by the dock instead of squeezing its panels.
+    // Docked, the window widens by the dock and its separator instead of squeezing its panels.
+    const int panels = rig.probe->control<QWidget>("clientArea")->width();
     dock->setFloating(false);
-    QTRY_COMPARE(rig.window->width(), designed.width() + dock->width());
+    QTRY_VERIFY(rig.window->width() > designed.width() + dock->width());
+    QTRY_COMPARE(rig.probe->control<QWidget>("clientArea")->width(), panels);
     QCOMPARE(rig.window->height(), designed.height());
     dock->setFloating(true);
     QTRY_COMPARE(rig.window->size(), designed);
@@ -223,7 +225,7 @@ void TestBookmarks::dockedDockResizable()
     const QSize panelSize = panel->size();
     rig.probe->control<QAction>("mnuBookmarks")->trigger();
     dock->setFloating(false);
-    QTRY_COMPARE(rig.window->width(), designed.width() + dock->width());
+    QTRY_VERIFY(rig.window->width() > designed.width() + dock->width());
     QVERIFY(rig.window->minimumSize() != rig.window->maximumSize());
     const QSize docked = dock->size();
     rig.window->resize(rig.window->width() + 80, rig.window->height() + 200);

@@ -28,7 +28,7 @@ void rememberPlace(QPoint place)
     registry.closeKey();
 }
 
-bool framed(const QWidget& window)
+bool framed(QWidget& window)
 {
     return QTest::qWaitForWindowExposed(&window, FramingMs)
         && QTest::qWaitFor([&window] { return window.frameGeometry().height() > window.height(); }, FramingMs);
