@@ -42,10 +42,12 @@ void TfrmReceiver::dockPanels(bool large)
     auto* layout = static_cast<QVBoxLayout*>(clientArea->layout());
     layout->removeWidget(pnlTop);
     layout->removeWidget(pnlBottom);
-    // The panels together at the top; a window made taller for a docked dock has its room below.
-    layout->insertWidget(0, large ? pnlTop : pnlBottom);
-    if (large)
-        layout->insertWidget(1, pnlBottom);
+    if (large) {
+        layout->insertWidget(0, pnlTop);
+        layout->addWidget(pnlBottom);
+    } else {
+        layout->insertWidget(0, pnlBottom);
+    }
 }
 
 void TfrmReceiver::fitToPanels()
