@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Checks a built Debian package: lintian (no errors, no warnings), the desktop entry and the AppStream
-# metadata validators, the files and dependencies it must hold, and the programs run from a
+# Checks a built Debian package: lintian (no errors, no warnings), the desktop entry and the
+# AppStream metadata validators, the files and dependencies it must hold, and the programs run from a
 # scratch root into which the package is unpacked, without a display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
