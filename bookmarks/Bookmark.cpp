@@ -45,10 +45,10 @@ bool sameChannel(qint64 hertz, qint64 otherHertz)
 
 FrequencyRow toFrequencyRow(const Bookmark& bookmark)
 {
-    return {std::nullopt, bookmark.name, bookmark.hertz, bookmark.mode, bookmark.tags, bookmark.note};
+    return {std::nullopt, bookmark.name, bookmark.hertz, bookmark.mode, bookmark.tags, bookmark.note, bookmark.stereo};
 }
 
 Bookmark fromFrequencyRow(const FrequencyRow& row)
 {
-    return {row.name, row.hertz, row.mode, cleanTags(row.tags), row.comment};
+    return {row.name, row.hertz, row.mode, cleanTags(row.tags), row.comment, row.stereo};
 }

@@ -15,6 +15,7 @@ struct Bookmark
     TReceiverMode mode = rmAM;
     QStringList tags;
     QString note;
+    bool stereo = false; // as FrequencyRow::stereo
 
     friend bool operator==(const Bookmark&, const Bookmark&) = default;
 };

@@ -5,7 +5,6 @@
 #include "formats/TextLines.h"
 #include "platform/application/Errors.h"
 
-#include <algorithm>
 #include <optional>
 
 namespace BookmarkExchange {
@@ -49,8 +48,7 @@ Offered fromContents(const FrequencyFile::Contents& contents, QStringView text)
         else
             offered.bookmarks.append(fromFrequencyRow(read.row));
     }
-    std::stable_sort(offered.rejected.begin(), offered.rejected.end(),
-                     [](const RejectedRow& a, const RejectedRow& b) { return a.line < b.line; });
+    sortByLine(offered.rejected);
     return offered;
 }
 

@@ -41,10 +41,11 @@ std::variant<Bookmark, QString> parseRow(const CsvText::Record& record)
     if (!ok || frequency.size() > MostFrequencyDigits
         || !std::all_of(frequency.begin(), frequency.end(), [](QChar c) { return c.isDigit(); }))
         return QStringLiteral("bad number in Frequency: '%1'").arg(frequency);
-    const std::optional<TReceiverMode> mode = ModeText::fromName(record.fields.at(2));
+    const std::optional<ModeText::ListedMode> mode = ModeText::fromListedName(record.fields.at(2));
     if (!mode)
         return QStringLiteral("unknown mode '%1'").arg(record.fields.at(2));
-    bookmark.mode = *mode;
+    bookmark.mode = mode->mode;
+    bookmark.stereo = mode->stereo;
     if (const std::optional<QString> problem = bandProblem(bookmark.hertz))
         return *problem;
     bookmark.tags = tagsFromText(record.fields.at(3));
@@ -178,7 +179,7 @@ QString BookmarkFile::text(const QList<Bookmark>& bookmarks)
 {
     QString text = CsvText::line(Header, u',');
     for (const Bookmark& bookmark : bookmarks) {
-        text += CsvText::line({bookmark.name, QString::number(bookmark.hertz), ModeText::name(bookmark.mode),
+        text += CsvText::line({bookmark.name, QString::number(bookmark.hertz), ModeText::listedName({bookmark.mode, bookmark.stereo}),
                                bookmark.tags.join(u','), bookmark.note},
                               u',');
     }

@@ -3,6 +3,8 @@
 
 #include "link/BandPlan.h"
 
+#include <algorithm>
+
 QList<FrequencyRow> FrequencyImport::frequencyRows() const
 {
     QList<FrequencyRow> result;
@@ -10,6 +12,12 @@ QList<FrequencyRow> FrequencyImport::frequencyRows() const
     for (const ReadRow& read : rows)
         result.append(read.row);
     return result;
+}
+
+void sortByLine(QList<RejectedRow>& rejected)
+{
+    std::stable_sort(rejected.begin(), rejected.end(),
+                     [](const RejectedRow& a, const RejectedRow& b) { return a.line < b.line; });
 }
 
 std::optional<QString> bandProblem(qint64 hertz)

@@ -21,6 +21,9 @@ struct FrequencyRow
     TReceiverMode mode = rmAM;
     QStringList tags;
     QString comment;
+    // Wide FM that a program able to decode it hears in stereo (Gqrx's "WFM (stereo)"); the
+    // receiver itself hears wide FM in mono. Kept so that a file goes back out as it came in.
+    bool stereo = false;
 
     friend bool operator==(const FrequencyRow&, const FrequencyRow&) = default;
 };
@@ -41,6 +44,10 @@ struct RejectedRow
 
     friend bool operator==(const RejectedRow&, const RejectedRow&) = default;
 };
+
+// Refused rows as a report lists them: by their line in the file, rows of one line in the order
+// they were refused.
+void sortByLine(QList<RejectedRow>& rejected);
 
 // What reading a file gave: the rows in file order and the rows refused. When the file as a whole
 // is not of the format (no header, wrong columns), error says so and there are no rows.

@@ -22,9 +22,10 @@ struct ModeMatch
 {
     const char* gqrx;
     TReceiverMode mode;
+    bool stereo = false;
 };
 constexpr ModeMatch modesRead[] = {
-    {"AM", rmAM},          {"AM-Sync", rmAM}, {"Narrow FM", rmFMN}, {"WFM (mono)", rmFMW}, {"WFM (stereo)", rmFMW},
+    {"AM", rmAM},          {"AM-Sync", rmAM}, {"Narrow FM", rmFMN}, {"WFM (mono)", rmFMW}, {"WFM (stereo)", rmFMW, true},
     {"WFM (oirt)", rmFMW}, {"LSB", rmLSB},    {"USB", rmUSB},       {"CW-L", rmCW},        {"CW-U", rmCW},
 };
 
@@ -35,14 +36,14 @@ struct GqrxMode
     int bandwidth;
 };
 
-GqrxMode gqrxMode(TReceiverMode mode)
+GqrxMode gqrxMode(TReceiverMode mode, bool stereo)
 {
     switch (mode) {
     case rmAM:
         return {QStringLiteral("AM"), 10'000};
     case rmFMW:
-        // The receiver's wide FM is mono.
-        return {QStringLiteral("WFM (mono)"), 160'000};
+        // The receiver's wide FM is mono; stereo only where the row came in as stereo.
+        return {stereo ? QStringLiteral("WFM (stereo)") : QStringLiteral("WFM (mono)"), 160'000};
     case rmFMN:
         return {QStringLiteral("Narrow FM"), 10'000};
     case rmLSB:
@@ -85,6 +86,7 @@ std::variant<FrequencyRow, QString> readBookmark(const QList<QStringView>& field
     if (match == std::end(modesRead))
         return QStringLiteral("unknown mode '%1'").arg(modulation);
     row.mode = match->mode;
+    row.stereo = match->stereo;
     if (const std::optional<QString> problem = bandProblem(row.hertz))
         return *problem;
     row.name = fields.at(1).trimmed().toString();
@@ -177,7 +179,7 @@ QString write(const QList<FrequencyRow>& rows, const QMap<QString, QString>& tag
         + QStringLiteral("Modulation").leftJustified(20) + QStringLiteral("; ")
         + QStringLiteral("Bandwidth").rightJustified(10) + QStringLiteral("; Tags\n");
     for (const FrequencyRow& row : rows) {
-        const GqrxMode mode = gqrxMode(row.mode);
+        const GqrxMode mode = gqrxMode(row.mode, row.stereo);
         QStringList rowTags;
         for (const QString& tag : row.tags) {
             if (const QString written = tagText(tag); !written.isEmpty())

@@ -9,6 +9,7 @@ namespace {
 
 // The enumeration's keys without their "rm".
 constexpr qsizetype PrefixLength = 2;
+const QString StereoSuffix = QStringLiteral(" stereo");
 
 } // namespace
 
@@ -26,6 +27,20 @@ std::optional<TReceiverMode> fromName(QStringView name)
             return mode;
     }
     return std::nullopt;
+}
+
+QString listedName(ListedMode listed)
+{
+    return listed.stereo && listed.mode == rmFMW ? name(listed.mode) + StereoSuffix : name(listed.mode);
+}
+
+std::optional<ListedMode> fromListedName(QStringView name)
+{
+    const bool stereo = name.endsWith(StereoSuffix, Qt::CaseInsensitive);
+    const std::optional<TReceiverMode> mode = fromName(stereo ? name.chopped(StereoSuffix.size()) : name);
+    if (!mode || (stereo && *mode != rmFMW))
+        return std::nullopt;
+    return ListedMode{*mode, stereo};
 }
 
 } // namespace ModeText

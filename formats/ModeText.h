@@ -17,4 +17,15 @@ QString name(TReceiverMode mode);
 // mode a listed frequency can have.
 std::optional<TReceiverMode> fromName(QStringView name);
 
+// A listed frequency's mode as the program's own lists write it: the mode's name, or "FMW stereo"
+// for wide FM marked as heard in stereo elsewhere (see FrequencyRow::stereo).
+struct ListedMode
+{
+    TReceiverMode mode = rmAM;
+    bool stereo = false;
+};
+QString listedName(ListedMode listed);
+// The listed mode of such a name, in any case; nothing for an unknown name.
+std::optional<ListedMode> fromListedName(QStringView name);
+
 } // namespace ModeText

@@ -7,6 +7,7 @@
 #include "platform/application/Guard.h"
 #include "platform/application/MessageBoxes.h"
 #include "platform/widgets/EscapeCloses.h"
+#include "platform/registry/RememberedFolders.h"
 
 #include <QFileDialog>
 #include <QHeaderView>
@@ -96,11 +97,14 @@ void TfrmListeningLog::showCount()
 
 void TfrmListeningLog::btnExportClick()
 {
-    const QString path =
-        QFileDialog::getSaveFileName(this, QStringLiteral("Export the listening log"), QStringLiteral("listening-log.csv"),
-                                     QStringLiteral("CSV files (*.csv);;All files (*)"));
-    if (!path.isEmpty())
-        exportTo(path);
+    const QString kind = QStringLiteral("Listening log");
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export the listening log"),
+                                                      RememberedFolders::startIn(kind, QStringLiteral("listening-log.csv")),
+                                                      QStringLiteral("CSV files (*.csv);;All files (*)"));
+    if (path.isEmpty())
+        return;
+    RememberedFolders::remember(kind, path);
+    exportTo(path);
 }
 
 void TfrmListeningLog::btnClearClick()

@@ -81,6 +81,7 @@ ChannelImport channelsFromRows(const FrequencyImport& import, const QString& fil
         if (!read.row.name.isEmpty())
             result.names.insert(next, MemoryTable::cleanName(read.row.name));
     }
+    sortByLine(result.rejected);
     return result;
 }
 

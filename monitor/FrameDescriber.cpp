@@ -4,6 +4,8 @@
 #include "link/CivFrame.h"
 #include "monitor/TrafficRow.h"
 
+#include <optional>
+
 namespace {
 
 using namespace CivFrame;
@@ -61,6 +63,19 @@ QString withMode(const QString& what, QByteArrayView data)
     return what + QLatin1Char(' ') + modeName(*mode);
 }
 
+// "select channel 12" for memory mode's one BCD byte, nothing for other data.
+std::optional<int> channelNumber(QByteArrayView data)
+{
+    if (data.size() != 1)
+        return std::nullopt;
+    const int tens = quint8(data[0]) >> 4;
+    const int units = quint8(data[0]) & 0x0F;
+    const int channel = tens * 10 + units;
+    if (tens > 9 || units > 9 || channel < FirstChannel || channel > LastChannel)
+        return std::nullopt;
+    return channel;
+}
+
 QString otherCommand(quint8 command, quint8 from, quint8 to, QByteArrayView data)
 {
     return QStringLiteral("command %1 from %2 to %3").arg(hexByte(command), hexByte(from), hexByte(to))
@@ -84,9 +99,28 @@ QString fromController(quint8 to, quint8 command, QByteArrayView data)
         return toRadio(withFrequency(QStringLiteral("set frequency"), data), to);
     case SetMode:
         return toRadio(withMode(QStringLiteral("set mode"), data), to);
+    case VfoMode:
+        if (data.isEmpty())
+            return toRadio(QStringLiteral("select VFO"), to);
+        break;
+    case MemoryMode:
+        if (data.isEmpty())
+            return toRadio(QStringLiteral("select memory mode"), to);
+        if (const auto channel = channelNumber(data))
+            return toRadio(QStringLiteral("select channel %1").arg(*channel), to);
+        break;
+    case MemoryWrite:
+        if (data.isEmpty())
+            return toRadio(QStringLiteral("memory write"), to);
+        break;
+    case MemoryClear:
+        if (data.isEmpty())
+            return toRadio(QStringLiteral("memory clear"), to);
+        break;
     default:
-        return otherCommand(command, ControllerAddress, to, data);
+        break;
     }
+    return otherCommand(command, ControllerAddress, to, data);
 }
 
 QString fromRadio(quint8 to, quint8 from, quint8 command, QByteArrayView data)

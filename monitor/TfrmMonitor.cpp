@@ -6,6 +6,7 @@
 #include "platform/application/Errors.h"
 #include "platform/application/Guard.h"
 #include "platform/widgets/EscapeCloses.h"
+#include "platform/registry/RememberedFolders.h"
 
 #include <QClipboard>
 #include <QFileDialog>
@@ -63,6 +64,7 @@ bool TfrmMonitor::isFollowing() const
 
 void TfrmMonitor::showEvent(QShowEvent* event)
 {
+    m_model->setGround(tvTraffic->palette().color(QPalette::Base));
     m_recorder->start();
     QWidget::showEvent(event);
 }
@@ -120,11 +122,14 @@ void TfrmMonitor::btnCopyClick()
 
 void TfrmMonitor::btnSaveClick()
 {
-    const QString path =
-        QFileDialog::getSaveFileName(this, QStringLiteral("Save CI-V traffic"), QStringLiteral("civ-traffic.txt"),
-                                     QStringLiteral("Text files (*.txt);;All files (*)"));
-    if (!path.isEmpty())
-        saveTo(path);
+    const QString kind = QStringLiteral("CI-V traffic");
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save CI-V traffic"),
+                                                      RememberedFolders::startIn(kind, QStringLiteral("civ-traffic.txt")),
+                                                      QStringLiteral("Text files (*.txt);;All files (*)"));
+    if (path.isEmpty())
+        return;
+    RememberedFolders::remember(kind, path);
+    saveTo(path);
 }
 
 QString TfrmMonitor::selectedText() const

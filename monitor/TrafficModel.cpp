@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "monitor/TrafficModel.h"
 
+#include "platform/widgets/WidgetStyle.h"
+
 #include <QColor>
 #include <QFont>
 
@@ -54,7 +56,7 @@ QVariant TrafficModel::data(const QModelIndex& index, int role) const
         if (traffic.kind == TrafficRow::Kind::Echo)
             return QColor(Qt::gray);
         if (traffic.kind == TrafficRow::Kind::Noise || traffic.kind == TrafficRow::Kind::Collision)
-            return QColor(Qt::darkRed);
+            return WidgetStyle::readableOn(m_ground, QColor(Qt::darkRed));
         break;
     case KindRole:
         return int(traffic.kind);
@@ -93,6 +95,15 @@ void TrafficModel::append(const QList<TrafficRow>& rows)
     beginInsertRows({}, int(m_rows.size()), int(m_rows.size() + kept - 1));
     m_rows.insert(m_rows.end(), rows.end() - kept, rows.end());
     endInsertRows();
+}
+
+void TrafficModel::setGround(const QColor& ground)
+{
+    if (ground == m_ground)
+        return;
+    m_ground = ground;
+    if (!m_rows.empty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1), {Qt::ForegroundRole});
 }
 
 void TrafficModel::clear()

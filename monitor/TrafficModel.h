@@ -4,6 +4,7 @@
 #include "monitor/TrafficRow.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QList>
 
 #include <deque>
@@ -31,6 +32,9 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
+    // The colour the rows are shown on (the view's base), so that their own colours read on it
+    // in a dark palette as in a light one.
+    void setGround(const QColor& ground);
     // Adds rows at the end in one step, so a burst costs the view one update.
     void append(const QList<TrafficRow>& rows);
     void clear();
@@ -40,4 +44,5 @@ public:
 private:
     std::deque<TrafficRow> m_rows;
     qsizetype m_capacity;
+    QColor m_ground = Qt::white;
 };

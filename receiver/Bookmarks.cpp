@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The listener's bookmarks in the receiver window: the dock and its View menu entry (shown state
-// remembered), the keyboard's way to it, tuning to a bookmark as a typed frequency is tuned,
-// adding the radio's frequency and mode (never twice on one channel), deleting the chosen one,
-// the name of the bookmark the radio is on, under the display, and the exchange with Gqrx's and
-// CHIRP's files.
+// The listener's bookmarks in the receiver window: the dock and its View menu entry (its place
+// remembered in BookmarkDockPlace.cpp), the keyboard's way to it, tuning to a bookmark as a
+// typed frequency is tuned, adding the radio's frequency and mode (never twice on one channel),
+// deleting the chosen one, the name of the bookmark the radio is on, under the display, and the
+// exchange with Gqrx's and CHIRP's files.
 
 #include "receiver/TfrmReceiver.h"
 
@@ -14,33 +14,17 @@
 #include "link/ReceiverLink.h"
 #include "platform/application/Guard.h"
 #include "platform/application/Messages.h"
-#include "platform/registry/Registry.h"
-#include "platform/registry/RegistryErrors.h"
+#include "platform/registry/RememberedFolders.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 
-#include <utility>
-
 namespace {
 
-// Its own key, as sharing's: the receiver's settings key is rebuilt at every close.
-const QString BookmarksKey = QStringLiteral("\\SOFTWARE\\Vexar\\Bookmarks");
-const QString ShownValue = QStringLiteral("Shown");
-
-bool readDockShown()
-{
-    Registry registry(RootKey::CurrentUser);
-    if (!registry.keyExists(BookmarksKey) || !registry.openKeyReadOnly(BookmarksKey))
-        return false;
-    try {
-        return registry.readInteger(ShownValue) == 1;
-    } catch (const RegistryReadError&) {
-        return false;
-    }
-}
+// The folder of the files exchanged with other programs, remembered for the file dialogs.
+const QString BookmarkFiles = QStringLiteral("Bookmarks");
 
 // "1 bookmark", "12 bookmarks"
 QString counted(qsizetype count, const QString& one, const QString& many)
@@ -60,14 +44,10 @@ void TfrmReceiver::createBookmarks()
     dwBookmarks->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
     addDockWidget(Qt::RightDockWidgetArea, dwBookmarks);
     dwBookmarks->setFloating(true);
-    // Docked, the dock widens the fixed window by its own width instead of squeezing the panels.
-    const int designedWidth = width();
-    const auto fitWidth = [this, designedWidth] {
-        const bool docked = !dwBookmarks->isFloating() && !dwBookmarks->isHidden();
-        setFixedWidth(designedWidth + (docked ? dwBookmarks->width() : 0));
-    };
-    connect(dwBookmarks, &QDockWidget::topLevelChanged, this, fitWidth);
-    connect(dwBookmarks, &QDockWidget::visibilityChanged, this, fitWidth);
+    // Docked, the dock widens the window by its own width instead of squeezing the panels.
+    m_designedWidth = width();
+    connect(dwBookmarks, &QDockWidget::topLevelChanged, this, &TfrmReceiver::fitToDock);
+    connect(dwBookmarks, &QDockWidget::visibilityChanged, this, &TfrmReceiver::fitToDock);
 
     QAction* mnuBookmarks = dwBookmarks->toggleViewAction();
     mnuBookmarks->setObjectName(QStringLiteral("mnuBookmarks"));
@@ -116,24 +96,7 @@ void TfrmReceiver::createBookmarks()
     connect(m_bookmarks, &QAbstractItemModel::rowsInserted, this, &TfrmReceiver::ShowBookmarkName);
     connect(m_bookmarks, &QAbstractItemModel::rowsRemoved, this, &TfrmReceiver::ShowBookmarkName);
 
-    m_bookmarksShownAtStart = readDockShown();
-    // Stored when the listener shows or closes it, so that closing the window writes nothing more.
-    connect(mnuBookmarks, &QAction::toggled, this, [this] { runGuarded([this] { SaveBookmarkDock(); }); });
-}
-
-void TfrmReceiver::ShowRememberedBookmarks()
-{
-    // Once, after the window itself, so that the dock opens beside it.
-    if (std::exchange(m_bookmarksShownAtStart, false))
-        dwBookmarks->show();
-}
-
-void TfrmReceiver::SaveBookmarkDock()
-{
-    Registry registry(RootKey::CurrentUser);
-    registry.openKey(BookmarksKey, true);
-    registry.writeInteger(ShownValue, dwBookmarks->toggleViewAction()->isChecked() ? 1 : 0);
-    registry.closeKey();
+    m_bookmarksShownAtStart = true;
 }
 
 void TfrmReceiver::TuneToBookmark(const Bookmark& bookmark)
@@ -142,7 +105,7 @@ void TfrmReceiver::TuneToBookmark(const Bookmark& bookmark)
     // radio's GHz switch is refused in words.
     if (FOpen && !FSimulation()) {
         if (const std::optional<QString> refused = BandPlan::refusal(bookmark.hertz, swGHz())) {
-            sbReceiverPanel3->setText(*refused);
+            ShowNotice(*refused);
             return;
         }
     }
@@ -189,20 +152,24 @@ void TfrmReceiver::ShowBookmarkName()
 
 void TfrmReceiver::mnuImportBookmarksClick()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Import bookmarks"), QString(),
-                                                      FrequencyFile::dialogFilters());
-    if (!path.isEmpty())
-        ImportBookmarks(path);
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Import bookmarks"),
+                                                      RememberedFolders::startIn(BookmarkFiles), FrequencyFile::dialogFilters());
+    if (path.isEmpty())
+        return;
+    RememberedFolders::remember(BookmarkFiles, path);
+    ImportBookmarks(path);
 }
 
 void TfrmReceiver::mnuExportBookmarksClick()
 {
     QString filter;
-    const QString path =
-        QFileDialog::getSaveFileName(this, QStringLiteral("Export bookmarks"), QStringLiteral("bookmarks.csv"),
-                                     FrequencyFile::dialogFilters(), &filter);
-    if (!path.isEmpty())
-        ExportBookmarks(path, FrequencyFile::formatOfFilter(filter));
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export bookmarks"),
+                                                      RememberedFolders::startIn(BookmarkFiles, QStringLiteral("bookmarks.csv")),
+                                                      FrequencyFile::dialogFilters(), &filter);
+    if (path.isEmpty())
+        return;
+    RememberedFolders::remember(BookmarkFiles, path);
+    ExportBookmarks(path, FrequencyFile::formatOfFilter(filter));
 }
 
 void TfrmReceiver::ImportBookmarks(const QString& path)
@@ -215,7 +182,7 @@ void TfrmReceiver::ImportBookmarks(const QString& path)
             .arg(counted(added, QStringLiteral("bookmark"), QStringLiteral("bookmarks")), QFileInfo(path).fileName());
     if (const qsizetype listed = offered.bookmarks.size() - added; listed > 0)
         summary += QStringLiteral(", %1 listed already").arg(listed);
-    sbReceiverPanel3->setText(summary);
+    ShowNotice(summary);
     dwBookmarks->show();
     dwBookmarks->raise();
     if (!offered.rejected.isEmpty()) {
@@ -230,7 +197,7 @@ void TfrmReceiver::ExportBookmarks(const QString& path, FrequencyFile::Format fo
 {
     const QList<Bookmark>& bookmarks = m_bookmarks->bookmarks();
     BookmarkExchange::writeFile(path, format, bookmarks, m_bookmarkTagColours);
-    sbReceiverPanel3->setText(
+    ShowNotice(
         QStringLiteral("%1 exported to %2")
             .arg(counted(bookmarks.size(), QStringLiteral("bookmark"), QStringLiteral("bookmarks")),
                  QFileInfo(path).fileName()));

@@ -4,6 +4,7 @@
 #include "receiver/TfrmReceiver.h"
 
 #include "about/TfrmAbout.h"
+#include "bookmarks/BookmarkDock.h"
 #include "platform/application/HintTracker.h"
 #include "platform/application/Messages.h"
 #include "platform/widgets/TabOrder.h"
@@ -12,8 +13,12 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QStyle>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -26,6 +31,9 @@ QString manualPath()
         return QFileInfo(besideProgram).canonicalFilePath();
     return QStandardPaths::locate(QStandardPaths::GenericDataLocation, name);
 }
+
+// Long enough to read a line twice, short enough not to be mistaken for the state of things.
+constexpr int NoticeMs = 5'000;
 
 } // namespace
 
@@ -49,8 +57,33 @@ void TfrmReceiver::fitToPanels()
     int panels = pnlBottom->height();
     if (!pnlTop->isHidden())
         panels += pnlTop->height();
-    const int menuBar = mnu->heightForWidth(width());
-    setFixedHeight((menuBar > 0 ? menuBar : mnu->sizeHint().height()) + panels);
+    const int menuBar = mnu->heightForWidth(m_designedWidth > 0 ? m_designedWidth : width());
+    const int height = (menuBar > 0 ? menuBar : mnu->sizeHint().height()) + panels;
+    if (m_undockedHeight == 0) {
+        setFixedHeight(height);
+        return;
+    }
+    m_undockedHeight = height;
+    setMinimumHeight(height);
+}
+
+void TfrmReceiver::fitToDock()
+{
+    const bool docked = !dwBookmarks->isFloating() && !dwBookmarks->isHidden();
+    if (!docked) {
+        if (m_undockedHeight > 0)
+            setFixedSize(m_designedWidth, std::exchange(m_undockedHeight, 0));
+        return;
+    }
+    // Docked, the dock widens the window by its width (and the separator beside it) instead of
+    // squeezing the panels, and takes whatever room the listener gives the window beyond them.
+    if (m_undockedHeight == 0)
+        m_undockedHeight = height();
+    const int separator = style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, this);
+    setMinimumSize(m_designedWidth + separator + dwBookmarks->minimumSizeHint().width(), m_undockedHeight);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (const int wide = m_designedWidth + separator + dwBookmarks->width(); width() < wide)
+        resize(wide, height());
 }
 
 void TfrmReceiver::btnlargeClick()
@@ -88,6 +121,27 @@ void TfrmReceiver::DisplayHint()
 {
     if (mnuHints->isChecked())
         sbReceiverPanel3->setText(HintTracker::instance().currentHint());
+}
+
+void TfrmReceiver::ShowNotice(const QString& text)
+{
+    sbReceiverPanel3->setText(text);
+    if (!tmrNotice) {
+        tmrNotice = new QTimer(this);
+        tmrNotice->setSingleShot(true);
+        tmrNotice->setInterval(NoticeMs);
+        connect(tmrNotice, &QTimer::timeout, this, [this] {
+            // Unless something else has taken the panel since.
+            if (sbReceiverPanel3->text() != m_notice)
+                return;
+            if (mnuHints->isChecked())
+                DisplayHint();
+            else
+                sbReceiverPanel3->clear();
+        });
+    }
+    m_notice = text;
+    tmrNotice->start();
 }
 
 void TfrmReceiver::mnuHintsClick()

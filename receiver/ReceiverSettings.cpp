@@ -101,10 +101,13 @@ LineSettings lineSettings(const Stored& stored, const QStringList& ports, const 
     if (given.portNumber) {
         line.portNumber = *given.portNumber;
     } else if (!ports.isEmpty()) {
-        // The window lists the ports afresh at every start; a port stored under an item number
-        // the list no longer has falls back to the first, as the window's list would show.
-        const QString port = stored.port >= 0 && stored.port < ports.size() ? ports.at(stored.port) : ports.first();
-        if (const int number = SerialPortMap::comNumber(port))
+        // The window lists the ports afresh at every start; under an item number the list no
+        // longer has (an adapter unplugged), it selects no port rather than another radio's.
+        if (stored.port < 0 || stored.port >= ports.size())
+            throw Error(QStringLiteral("the stored port (item %1) is missing: %2 listed now")
+                            .arg(stored.port)
+                            .arg(ports.size() == 1 ? QStringLiteral("1 port is") : QStringLiteral("%1 ports are").arg(ports.size())));
+        if (const int number = SerialPortMap::comNumber(ports.at(stored.port)))
             line.portNumber = number;
     }
     line.baud = given.baud ? *given.baud : item(rates(), stored.rate, "rate");

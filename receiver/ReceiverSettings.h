@@ -61,8 +61,9 @@ struct Given
 
 // The line the stored item numbers stand for, on the ports as the window lists them ("COMn",
 // in the serial-port map's order), with the given values in place of stored ones. Throws Error,
-// naming the value, when a stored item number that is used lies outside its list; with no port
-// listed the port number keeps its default.
+// naming the value, when a stored item number that is used lies outside its list (a port item
+// past the ports listed now included: the window then selects no port); with no port listed the
+// port number keeps its default.
 LineSettings lineSettings(const Stored& stored, const QStringList& ports, const Given& given = {});
 
 } // namespace ReceiverSettings

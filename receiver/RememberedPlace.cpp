@@ -6,10 +6,9 @@
 
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryErrors.h"
+#include "platform/widgets/ScreenFit.h"
 #include "receiver/WindowPlace.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QStyle>
 
 namespace {
@@ -33,15 +32,17 @@ std::optional<QPoint> rememberedPlace()
 
 void TfrmReceiver::RestoreWindowPlace()
 {
-    QList<QRect> screens;
-    for (const QScreen* screen : QGuiApplication::screens())
-        screens.append(screen->availableGeometry());
+    const QList<QRect> screens = usableScreenAreas();
     // The frame is not known before the window manager has framed the window: its title bar is
     // taken as the style's.
     const QSize titleBar(width(), qMax(1, style()->pixelMetric(QStyle::PM_TitleBarHeight)));
-    // A top-level widget's position is that of its frame.
-    if (const auto place = chooseWindowPlace(rememberedPlace(), DesignedPlace, titleBar, screens))
-        move(*place);
+    const auto place = chooseWindowPlace(rememberedPlace(), DesignedPlace, titleBar, screens);
+    if (!place)
+        return;
+    // Whole, status bar included, on a screen that the scale made smaller than the window's
+    // place expects. A top-level widget's position is that of its frame.
+    const QSize frame = size().grownBy(frameMargins(*this));
+    move(fittedFrame(QRect(*place, frame), frame, screens).topLeft());
 }
 
 void TfrmReceiver::SaveWindowPlace()

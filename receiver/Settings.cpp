@@ -96,6 +96,7 @@ void TfrmReceiver::FormClose()
         CloseRadio();
     SaveSettings();
     SaveWindowPlace();
+    SaveBookmarkDock();
 }
 
 void TfrmReceiver::SaveSettings()

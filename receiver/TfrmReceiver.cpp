@@ -54,7 +54,8 @@ TfrmReceiver::~TfrmReceiver()
 void TfrmReceiver::createComponents()
 {
     // The bottom panel is docked to the bottom of the window under the top panel, or to its
-    // top in the small view; the window has a fixed border.
+    // top in the small view; the window has a fixed border unless the bookmarks are docked
+    // beside the panels.
     auto* panels = new QVBoxLayout(clientArea);
     panels->setContentsMargins(0, 0, 0, 0);
     panels->setSpacing(0);
@@ -63,6 +64,8 @@ void TfrmReceiver::createComponents()
     panels->addWidget(pnlBottom);
     pnlTop->setFixedHeight(pnlTop->height());
     pnlBottom->setFixedHeight(pnlBottom->height());
+    // The panels keep their width when a docked dock makes the window wider.
+    clientArea->setMaximumWidth(width());
     setFixedSize(size());
 
     link = new ReceiverLink(this);

@@ -161,6 +161,9 @@ private:
     void FormActivate();
     void Help1Click();
     void mnuHintsClick();
+    // A passing notice in the status bar (a refused step, an export done): it gives way to the
+    // hint again after a few seconds.
+    void ShowNotice(const QString& text);
     void btnSmallClick();
     void btnlargeClick();
     // F10 for the menu bar, and Tab along the window's layout.
@@ -214,6 +217,7 @@ private:
     void SaveSettings();
     void dockPanels(bool large);
     void fitToPanels();
+    void fitToDock();
     void RestoreWindowPlace();
     void SaveWindowPlace();
 
@@ -229,6 +233,8 @@ private:
     bool Bigerizer = false;
     QString m_typedFrequencyRefusal; // shown in the status bar while it stands
     QString m_connectionStatus; // the same for the connection's state
+    QTimer* tmrNotice = nullptr; // ends the notice ShowNotice put in the status bar
+    QString m_notice;
 
     // Components without a place on screen. The link holds the port, its matchers and the
     // reply timer.
@@ -243,7 +249,10 @@ private:
     BookmarkList* m_bookmarks = nullptr;
     BookmarkDock* dwBookmarks = nullptr;
     QLabel* lblBookmark = nullptr;
+    // Set until the dock's remembered place is restored, at the window's first showing.
     bool m_bookmarksShownAtStart = false;
+    int m_designedWidth = 0; // of the window without a docked dock
+    int m_undockedHeight = 0; // while the dock is docked, the fixed height the window will have back
     // The tag colours of the Gqrx files imported in this run, written back with their tags.
     QMap<QString, QString> m_bookmarkTagColours;
     RestRecorder* m_rests = nullptr;

@@ -75,7 +75,7 @@ void TfrmReceiver::TuneBy(qint64 hertz)
     // From where the queued tunes leave the radio, not from a report that may still be on its way.
     link->tuneBy(hertz, [this](ReceiverLink::Outcome outcome) {
         if (outcome == ReceiverLink::Outcome::Refused && FOpen)
-            sbReceiverPanel3->setText(BandPlan::outsideTheBands());
+            ShowNotice(BandPlan::outsideTheBands());
     });
 }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Checks a built Debian package: lintian (no errors), the desktop entry and the AppStream
-# metadata validators, the files and dependencies it must hold, and the programs run from a
+# Checks a built Debian package: lintian (no errors, no warnings), the desktop entry and the
+# AppStream metadata validators, the files and dependencies it must hold, and the programs run from a
 # scratch root into which the package is unpacked, without a display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,14 +23,13 @@ trap cleanup EXIT
 fail() { echo "check-package: $*" >&2; exit 1; }
 
 echo "== lintian"
-# Built without DEBFULLNAME and DEBEMAIL, the package names the project as maintainer and no
-# address, having none that reaches anyone; lintian's complaint about that contact is expected.
-suppressed=()
+# A package that names no address for its maintainer carries its own override for that, with
+# the reason; lintian reads it from the package.
 if ! dpkg-deb -f "$deb" Maintainer | grep -q '<[^>]*@[^>]*>'; then
     echo "Maintainer without an address: set DEBFULLNAME and DEBEMAIL to name the packager."
-    suppressed=(--suppress-tags malformed-contact)
+    dpkg-deb -c "$deb" | grep -q ' \./usr/share/lintian/overrides/vexar$' || fail "the lintian override is not in the package"
 fi
-lintian --fail-on error --display-info "${suppressed[@]}" "$deb" || fail "lintian reports errors"
+lintian --fail-on error,warning --display-info "$deb" || fail "lintian reports errors or warnings"
 
 dpkg-deb -x "$deb" "$root"
 share=$root/usr/share

@@ -7,6 +7,7 @@
 #include "memory/ChannelList.h"
 #include "platform/application/Errors.h"
 #include "platform/application/Messages.h"
+#include "platform/registry/RememberedFolders.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -16,6 +17,9 @@
 #include <memory>
 
 namespace {
+
+// The memory files' folder, remembered apart from the bookmarks'.
+const QString FileKind = QStringLiteral("Memory channels");
 
 // "1 channel", "12 channels"
 QString counted(qsizetype count, const char* noun)
@@ -45,10 +49,12 @@ QString nothingToExport()
 
 void TfrmMemories::btnImportMemoriesClick()
 {
-    const QString path =
-        QFileDialog::getOpenFileName(this, tr("Import memory channels"), {}, FrequencyFile::dialogFilters());
-    if (!path.isEmpty())
-        importFrom(path);
+    const QString path = QFileDialog::getOpenFileName(this, tr("Import memory channels"),
+                                                      RememberedFolders::startIn(FileKind), FrequencyFile::dialogFilters());
+    if (path.isEmpty())
+        return;
+    RememberedFolders::remember(FileKind, path);
+    importFrom(path);
 }
 
 void TfrmMemories::btnExportMemoriesClick()
@@ -58,11 +64,13 @@ void TfrmMemories::btnExportMemoriesClick()
         return;
     }
     QString filter;
-    const QString path =
-        QFileDialog::getSaveFileName(this, tr("Export memory channels"), QStringLiteral("memory-channels.csv"),
-                                     FrequencyFile::dialogFilters(), &filter);
-    if (!path.isEmpty())
-        exportTo(path, FrequencyFile::formatOfFilter(filter));
+    const QString path = QFileDialog::getSaveFileName(
+        this, tr("Export memory channels"), RememberedFolders::startIn(FileKind, QStringLiteral("memory-channels.csv")),
+        FrequencyFile::dialogFilters(), &filter);
+    if (path.isEmpty())
+        return;
+    RememberedFolders::remember(FileKind, path);
+    exportTo(path, FrequencyFile::formatOfFilter(filter));
 }
 
 void TfrmMemories::importFrom(const QString& path)

@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
-#include <QRegularExpression>
 #include <QScreen>
 
 namespace {
@@ -24,24 +23,53 @@ QString caption()
     return QString::fromLatin1(Messages::ApplicationTitle);
 }
 
-int widestWord(const QLabel* label)
+// About seventy characters: a line that reads at a glance.
+constexpr int ReadingWidthInCharacters = 70;
+
+// The text broken into lines no wider than width, between words only: a word wider than that (a
+// path) stands whole on a line of its own.
+QString brokenIntoLines(const QString& text, const QFontMetrics& metrics, int width)
 {
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    QStringList lines;
+    for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+        QString line;
+        for (const QString& word : paragraph.split(QLatin1Char(' '))) {
+            const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+            if (!line.isEmpty() && metrics.horizontalAdvance(longer) > width) {
+                lines.append(line);
+                line = word;
+            } else {
+                line = longer;
+            }
+        }
+        lines.append(line);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+int widestLine(const QString& text, const QFontMetrics& metrics)
+{
     int widest = 0;
-    for (const QString& word : label->text().split(blanks, Qt::SkipEmptyParts))
-        widest = qMax(widest, label->fontMetrics().horizontalAdvance(word));
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        widest = qMax(widest, metrics.horizontalAdvance(line));
     return widest;
 }
 
-// QLabel breaks a word that is wider than its line anywhere, and a path after each slash: with
-// its slashes joined to what follows and at least the width of its widest word, the label has
-// only the blanks to break at, up to most of the screen's width.
-void keepWordsWhole(QLabel* label, int mostWidth)
+// The box measures its labels with their lines unbroken and breaks them only past a limit of its
+// own, so a label narrower than its text is cut (under some window managers, to a line of a few
+// hundred pixels). Broken into lines of a reading width beforehand, and at least as wide as its
+// widest line, the label shows all of its text whichever way the box measures it; with its slashes
+// joined to what follows, a path is never broken at them.
+void fitToText(QLabel* label, int mostWidth)
 {
-    if (!label)
+    if (!label || label->text().isEmpty())
         return;
-    label->setText(label->text().replace(QLatin1Char('/'), QStringLiteral("/\u2060")));
-    label->setMinimumWidth(qMin(widestWord(label), mostWidth));
+    const QFontMetrics metrics = label->fontMetrics();
+    const int readingWidth = qMin(mostWidth, metrics.averageCharWidth() * ReadingWidthInCharacters);
+    QString text = brokenIntoLines(label->text(), metrics, readingWidth);
+    text.replace(QLatin1Char('/'), QStringLiteral("/\u2060"));
+    label->setText(text);
+    label->setMinimumWidth(qMin(widestLine(text, metrics), mostWidth));
 }
 
 class MessageBoxSink : public MessageSink
@@ -75,8 +103,8 @@ std::unique_ptr<QMessageBox> makeMessageBox(QMessageBox::Icon icon, const QStrin
         box->setInformativeText(detail);
     const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
     const int mostWidth = screen ? screen->availableGeometry().width() * 3 / 4 : 800;
-    keepWordsWhole(box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")), mostWidth);
-    keepWordsWhole(box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")), mostWidth);
+    fitToText(box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")), mostWidth);
+    fitToText(box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")), mostWidth);
     // The box fixes its own size when shown, from its layout: a row as wide as the title bar needs
     // keeps the title whole.
     const int titleWidth = int(box->fontMetrics().horizontalAdvance(caption()) * TitleFontGrowth) + TitleBarButtons;

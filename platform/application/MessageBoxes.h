@@ -9,7 +9,8 @@
 void installMessageBoxes();
 
 // The box that display shows: the standard icon of its kind, wide enough for its title beside the
-// window manager's buttons, its lines broken between words only (a long path stays whole); a
-// detail of many lines is behind its "Show Details" button, in a scrolling box.
+// window manager's buttons and for all of its text, in lines of a reading width broken between
+// words only (a long path stays whole); a detail of many lines is behind its "Show Details"
+// button, in a scrolling box.
 std::unique_ptr<QMessageBox> makeMessageBox(QMessageBox::Icon icon, const QString& text, const QString& detail,
                                             QWidget* parent);

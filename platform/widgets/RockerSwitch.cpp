@@ -47,18 +47,34 @@ void RockerSwitch::paintEvent(QPaintEvent*)
         drawFocus(painter, area);
 }
 
+// The designed dark switch on a light window; on a dark one, a lighter grey of the same steps,
+// so that the housing and the rocker stand apart from the window (which the switch is painted
+// over) and from each other.
+QColor RockerSwitch::housingColour() const
+{
+    return WidgetStyle::readableOn(palette().color(QPalette::Window), QColor(Style::Housing), Style::HousingApart);
+}
+
+QColor RockerSwitch::faceColour() const
+{
+    const QColor housing = housingColour();
+    const int step = QColor(Style::RockerFace).lightness() - QColor(Style::Housing).lightness();
+    return QColor::fromHsl(housing.hslHue(), housing.hslSaturation(), qMin(255, housing.lightness() + step));
+}
+
 void RockerSwitch::drawHousing(QPainter& painter, const QRectF& area) const
 {
     const qreal radius = area.width() * Style::HousingRadiusRatio;
-    painter.setPen(QPen(WidgetStyle::outlineOn(palette().color(backgroundRole()), QColor(Style::Housing)), 1));
-    painter.setBrush(QColor(Style::Housing));
+    const QColor housing = housingColour();
+    painter.setPen(QPen(WidgetStyle::outlineOn(palette().color(QPalette::Window), housing), 1));
+    painter.setBrush(housing);
     painter.drawRoundedRect(area, radius, radius);
 }
 
 // The half standing out catches the light along its outer end; the half pressed in lies in shadow.
 void RockerSwitch::drawRockerHalf(QPainter& painter, const QRectF& half, bool pressedIn, bool upper) const
 {
-    const QColor face(Style::RockerFace);
+    const QColor face = faceColour();
     const QColor base = pressedIn ? face.darker(Style::PressedDarkness) : face;
     QLinearGradient shading(half.topLeft(), half.bottomLeft());
     const QColor outerEnd = pressedIn ? base.darker(130) : base.lighter(190);
@@ -75,7 +91,8 @@ void RockerSwitch::drawMarking(QPainter& painter, const QRectF& half, bool upper
 {
     const qreal size = qMin(half.width(), half.height()) * 0.4;
     const QRectF mark(half.center().x() - size / 2, half.center().y() - size / 2, size, size);
-    painter.setPen(QPen(QColor(Style::Marking), qMax(1.0, size / 5)));
+    painter.setPen(QPen(WidgetStyle::readableOn(faceColour(), QColor(Style::Marking), Style::MarkingApart),
+                        qMax(1.0, size / 5)));
     painter.setBrush(Qt::NoBrush);
     if (upper)
         painter.drawLine(QPointF(mark.center().x(), mark.top()), QPointF(mark.center().x(), mark.bottom()));

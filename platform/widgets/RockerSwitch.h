@@ -19,6 +19,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QColor housingColour() const;
+    QColor faceColour() const;
     void drawHousing(QPainter& painter, const QRectF& area) const;
     void drawRockerHalf(QPainter& painter, const QRectF& half, bool pressedIn, bool upper) const;
     void drawMarking(QPainter& painter, const QRectF& half, bool upper) const;

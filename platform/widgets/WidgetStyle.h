@@ -21,6 +21,18 @@ inline QColor outlineOn(const QColor& window, const QColor& control)
     return window.lightness() < 128 ? QColor(qRgb(160, 160, 160)) : control.darker(150);
 }
 
+// The colour, of its own hue, light enough to read on a dark ground or dark enough on a light
+// one: its lightness moved at least apart from the ground's, so that a colour chosen for a light
+// palette still reads in a dark one.
+inline QColor readableOn(const QColor& ground, const QColor& colour, int apart = 90)
+{
+    const int groundLightness = ground.lightness();
+    if (qAbs(colour.lightness() - groundLightness) >= apart)
+        return colour;
+    const int lightness = groundLightness < 128 ? qMin(255, groundLightness + apart) : qMax(0, groundLightness - apart);
+    return QColor::fromHsl(colour.hslHue(), colour.hslSaturation(), lightness, colour.alpha());
+}
+
 namespace Display {
 // A 256 x 40 display with a 2-pixel bevel holds 84 x 12 dots: 14 characters of one line.
 inline constexpr int DesignedWidth = 256;
@@ -68,6 +80,9 @@ inline constexpr int PressedDarkness = 160;
 inline constexpr QRgb Housing = qRgb(40, 40, 40);
 inline constexpr QRgb RockerFace = qRgb(70, 70, 70);
 inline constexpr QRgb Marking = qRgb(230, 230, 230);
+// How far apart in lightness the housing stays from the window, and the marking from the rocker.
+inline constexpr int HousingApart = 90;
+inline constexpr int MarkingApart = 120;
 } // namespace Rocker
 
 namespace Knob {

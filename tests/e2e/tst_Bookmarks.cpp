@@ -92,6 +92,10 @@ private slots:
     void init();
     void dockHiddenAndFloatingKeepsTheDesignedSize();
     void dockShownStateRemembered();
+    void dockPlaceRemembered_data();
+    void dockPlaceRemembered();
+    void dockedDockResizable();
+    void noticeGivesWayAfterAFewSeconds();
     void enterTunesFrequencyAndMode();
     void doubleClickTunesThroughTheFilter();
     void addBookmarkTakesFrequencyAndMode();
@@ -139,9 +143,11 @@ void TestBookmarks::dockHiddenAndFloatingKeepsTheDesignedSize()
     QTRY_VERIFY(dock->isVisible());
     QVERIFY(dock->isFloating());
     QCOMPARE(rig.window->size(), designed);
-    // Docked, the window widens by the dock instead of squeezing its panels.
+    // Docked, the window widens by the dock and its separator instead of squeezing its panels.
+    const int panels = rig.probe->control<QWidget>("clientArea")->width();
     dock->setFloating(false);
-    QTRY_COMPARE(rig.window->width(), designed.width() + dock->width());
+    QTRY_VERIFY(rig.window->width() > designed.width() + dock->width());
+    QTRY_COMPARE(rig.probe->control<QWidget>("clientArea")->width(), panels);
     QCOMPARE(rig.window->height(), designed.height());
     dock->setFloating(true);
     QTRY_COMPARE(rig.window->size(), designed);
@@ -169,6 +175,89 @@ void TestBookmarks::dockShownStateRemembered()
     ReceiverProbe probe(window);
     window.show();
     QVERIFY(!probe.control<QAction>("mnuBookmarks")->isChecked());
+}
+
+void TestBookmarks::dockPlaceRemembered_data()
+{
+    QTest::addColumn<bool>("floating");
+    QTest::newRow("floating, moved and resized") << true;
+    QTest::newRow("docked, widened and made taller") << false;
+}
+
+// Shown, floating or docked and its size, as at the window's close, after a restart.
+void TestBookmarks::dockPlaceRemembered()
+{
+    QFETCH(bool, floating);
+    QSize dockSize;
+    QPoint dockPlace;
+    {
+        RadioAndWindow rig;
+        rig.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(rig.window.get()));
+        auto* dock = rig.probe->control<QDockWidget>("dwBookmarks");
+        rig.probe->control<QAction>("mnuBookmarks")->trigger();
+        QTRY_VERIFY(dock->isVisible());
+        dock->setFloating(floating);
+        if (floating) {
+            dock->move(dock->pos() + QPoint(30, 20));
+            dock->resize(dock->width() + 40, dock->height() + 60);
+        } else {
+            rig.window->resize(rig.window->width() + 50, rig.window->height() + 120);
+        }
+        QTRY_VERIFY(dock->height() > 0);
+        QApplication::processEvents();
+        dockSize = dock->size();
+        dockPlace = dock->pos();
+        QVERIFY(rig.window->close());
+    }
+    TfrmReceiver window;
+    ReceiverProbe probe(window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* dock = probe.control<QDockWidget>("dwBookmarks");
+    QVERIFY(probe.control<QAction>("mnuBookmarks")->isChecked());
+    QTRY_VERIFY(dock->isVisible());
+    QCOMPARE(dock->isFloating(), floating);
+    QTRY_COMPARE(dock->size(), dockSize);
+    if (floating)
+        QCOMPARE(dock->pos(), dockPlace);
+}
+
+// Docked, the dock grows with the window, which then takes the listener's size; the panels keep
+// theirs. Floating again, the window has its designed size back.
+void TestBookmarks::dockedDockResizable()
+{
+    RadioAndWindow rig;
+    rig.window->show();
+    auto* dock = rig.probe->control<QDockWidget>("dwBookmarks");
+    const QSize designed = rig.window->size();
+    auto* panel = rig.probe->control<QWidget>("pnlBottom");
+    const QSize panelSize = panel->size();
+    rig.probe->control<QAction>("mnuBookmarks")->trigger();
+    dock->setFloating(false);
+    QTRY_VERIFY(rig.window->width() > designed.width() + dock->width());
+    QVERIFY(rig.window->minimumSize() != rig.window->maximumSize());
+    const QSize docked = dock->size();
+    rig.window->resize(rig.window->width() + 80, rig.window->height() + 200);
+    QTRY_COMPARE(dock->size(), docked + QSize(80, 200));
+    QCOMPARE(panel->size(), panelSize);
+    dock->setFloating(true);
+    QTRY_COMPARE(rig.window->size(), designed);
+    QCOMPARE(rig.window->minimumSize(), rig.window->maximumSize());
+}
+
+// An export's notice is a passing one: it leaves the status bar by itself within seconds, not
+// minutes, as the out-of-band refusals do.
+void TestBookmarks::noticeGivesWayAfterAFewSeconds()
+{
+    RadioAndWindow rig;
+    rig.window->show();
+    rig.probe->ExportBookmarks(m_folder.filePath(QStringLiteral("notice.csv")), FrequencyFile::Format::Chirp);
+    const QString notice = QStringLiteral("0 bookmarks exported to notice.csv");
+    QCOMPARE(rig.probe->panel(3), notice);
+    QTest::qWait(2'000);
+    QCOMPARE(rig.probe->panel(3), notice); // long enough to read
+    QTRY_VERIFY_WITH_TIMEOUT(rig.probe->panel(3) != notice, 15'000);
 }
 
 // Enter on a row: the set-frequency frame and its two reads, then the mode, as a typed frequency

@@ -397,29 +397,37 @@ void TestSettings::headlessReadsWhatTheWindowStored()
 
 void TestSettings::headlessRefusesAnItemPastItsList_data()
 {
+    QTest::addColumn<int>("port");
     QTest::addColumn<int>("rate");
     QTest::addColumn<int>("address");
     QTest::addColumn<QString>("named");
-    QTest::newRow("rate one past") << 4 << 2 << "rate";
-    QTest::newRow("address one past") << 1 << 4 << "radio address";
-    QTest::newRow("rate negative") << -1 << 2 << "rate";
+    QTest::newRow("rate one past") << 0 << 4 << 2 << "rate";
+    QTest::newRow("address one past") << 0 << 1 << 4 << "radio address";
+    QTest::newRow("rate negative") << 0 << -1 << 2 << "rate";
+    // An adapter unplugged since the window stored its item: as the window, which then selects no
+    // port, headless mode takes no other radio's port in its place.
+    QTest::newRow("port one past the ports listed") << 2 << 1 << 2 << "port (item 2) is missing";
+    QTest::newRow("port negative") << -1 << 1 << 2 << "port (item -1) is missing";
 }
 
 void TestSettings::headlessRefusesAnItemPastItsList()
 {
+    QFETCH(int, port);
     QFETCH(int, rate);
     QFETCH(int, address);
     QFETCH(QString, named);
-    writeSettings(storedSettings(0, rate, 0, 1, 0, address, 145'000'000, 1, 0));
+    writeSettings(storedSettings(port, rate, 0, 1, 0, address, 145'000'000, 1, 0));
     const ReceiverSettings::Stored stored = ReceiverSettings::load();
+    const QStringList listed{QStringLiteral("COM1"), QStringLiteral("COM2")};
     try {
-        ReceiverSettings::lineSettings(stored, {});
+        ReceiverSettings::lineSettings(stored, listed);
         QFAIL("an item past its list was read");
     } catch (const Error& error) {
         QVERIFY2(error.message().contains(named), qPrintable(error.message()));
     }
     // Given on the command line instead, the stored value is not needed.
-    const LineSettings given = ReceiverSettings::lineSettings(stored, {}, {std::nullopt, 4800, quint8(8)});
+    const LineSettings given = ReceiverSettings::lineSettings(stored, listed, {7, 4800, quint8(8)});
+    QCOMPARE(given.portNumber, 7);
     QCOMPARE(given.baud, 4800);
     QCOMPARE(given.radioAddress, quint8(8));
 }

@@ -7,6 +7,7 @@
 #include "platform/application/Messages.h"
 
 #include <QLabel>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 
@@ -27,6 +28,18 @@ void TestMessageBoxes::sizedToTheirText_data()
     QTest::addColumn<QString>("detail");
     QTest::newRow("short message") << int(QMessageBox::Information) << "Port: 3 error"
                                    << "";
+    // One line that the box once cut to the width of its title, under a window manager and
+    // offscreen alike: "Help available from the manu".
+    QTest::newRow("one line of text") << int(QMessageBox::Information)
+                                      << "Help available from the manual page: man vexar"
+                                      << "";
+    QTest::newRow("a summary longer than a reading line")
+        << int(QMessageBox::Information)
+        << "gqrx-in.csv: 7 rows left out, which the radio cannot take; 12 bookmarks added, 3 listed already, "
+           "from a file of 22 rows"
+        << "Line 3: unknown mode 'DV': 145000000; D-STAR; DV; 10000; Untagged\n"
+           "Line 9: 14288500 Hz is outside the receiver's bands (25 to 999.9999 MHz, 1025 to 1999.9999 MHz): "
+           "14288500; Lab tone; USB; 2700; Untagged";
     QTest::newRow("error") << int(QMessageBox::Critical) << "'' is not a valid integer value"
                            << "";
     QTest::newRow("path in the detail")
@@ -57,17 +70,29 @@ void TestMessageBoxes::sizedToTheirText()
     const int title = box->fontMetrics().horizontalAdvance(box->windowTitle());
     QVERIFY2(box->width() >= title * 5 / 4 + 3 * 24, qPrintable(QString::number(box->width())));
 
-    // Each label is at least as wide as its widest word: lines break between words only.
+    // Each label holds all of its text: every line as wide as it is and as many lines high, lines
+    // broken between words only, and nothing left out.
+    QString shown;
     for (const char* name : {"qt_msgbox_label", "qt_msgbox_informativelabel"}) {
         const auto* label = box->findChild<QLabel*>(QLatin1String(name));
         if (!label || label->text().isEmpty())
             continue;
-        int widest = 0;
-        for (const QString& word : label->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
-            widest = qMax(widest, label->fontMetrics().horizontalAdvance(word));
-        QVERIFY2(label->width() >= widest, qPrintable(QStringLiteral("%1 < %2").arg(label->width()).arg(widest)));
+        const QStringList lines = label->text().split(QLatin1Char('\n'));
+        for (const QString& line : lines) {
+            const int width = label->fontMetrics().horizontalAdvance(line);
+            QVERIFY2(label->width() >= width, qPrintable(QStringLiteral("%1 < %2: %3").arg(label->width()).arg(width).arg(line)));
+        }
+        const int height = lines.size() * label->fontMetrics().lineSpacing();
+        QVERIFY2(label->height() >= height - 2, qPrintable(QStringLiteral("%1 < %2").arg(label->height()).arg(height)));
         QVERIFY(label->geometry().right() < box->width());
+        QVERIFY(label->geometry().bottom() < box->height());
+        shown += label->text() + u' ';
     }
+    const auto words = [](QString text) {
+        return text.remove(QChar(0x2060)).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    };
+    QCOMPARE(words(shown), words(text + u' ' + detail));
+    QVERIFY(box->width() <= box->screen()->availableGeometry().width());
 }
 
 // A hundred refused rows: behind the box's details, which scroll, not a box taller than the screen.

@@ -3,6 +3,7 @@
 // format's own refusals, the file read as UTF-8 text, and the files that give nothing.
 
 #include "bookmarks/BookmarkExchange.h"
+#include "bookmarks/BookmarkFile.h"
 #include "platform/application/Errors.h"
 
 #include <QFile>
@@ -30,6 +31,7 @@ private slots:
     void readAsUtf8();
     void filesThatGiveNothing_data();
     void filesThatGiveNothing();
+    void stereoKeptThroughTheBookmarksFile();
 
 private:
     QTemporaryDir m_folder;
@@ -118,6 +120,29 @@ void TestBookmarkExchange::filesThatGiveNothing()
     } catch (const Error& error) {
         QVERIFY2(error.message().contains(path) && error.message().contains(reason), qPrintable(error.message()));
     }
+}
+
+// Gqrx's stereo and mono wide FM, both the receiver's wide FM, go through the bookmarks file
+// and back out to Gqrx as they came in.
+void TestBookmarkExchange::stereoKeptThroughTheBookmarksFile()
+{
+    const QString gqrx = QStringLiteral("# Frequency ; Name ; Modulation ; Bandwidth; Tags\n"
+                                        "98100000 ; Local FM ; WFM (stereo) ; 160000 ; Untagged\n"
+                                        "137100000 ; NOAA 19 ; WFM (mono) ; 40000 ; Untagged\n");
+    const BookmarkExchange::Offered offered = BookmarkExchange::read(gqrx);
+    QCOMPARE(offered.bookmarks.size(), 2);
+
+    const QString path = m_folder.filePath(QStringLiteral("stereo-bookmarks.csv"));
+    BookmarkFile(path).save(offered.bookmarks);
+    const BookmarkFile::Loaded loaded = BookmarkFile(path).load();
+    QVERIFY(!loaded.damaged());
+    QCOMPARE(loaded.bookmarks, offered.bookmarks);
+    QCOMPARE(loaded.bookmarks.at(0).mode, rmFMW);
+    QVERIFY(BookmarkFile::text(loaded.bookmarks).contains(QLatin1String("Local FM,98100000,FMW stereo,")));
+
+    const QString back = BookmarkExchange::write(FrequencyFile::Format::Gqrx, loaded.bookmarks, {});
+    QVERIFY2(back.contains(QLatin1String("Local FM                 ; WFM (stereo)")), qPrintable(back));
+    QVERIFY2(back.contains(QLatin1String("NOAA 19                  ; WFM (mono)")), qPrintable(back));
 }
 
 QTEST_GUILESS_MAIN(TestBookmarkExchange)

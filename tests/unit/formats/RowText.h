@@ -12,7 +12,7 @@ inline char* toString(const FrequencyRow& row)
     return QTest::toString(QStringLiteral("{%1 '%2' %3 Hz %4 [%5] '%6'}")
                                .arg(row.location ? QString::number(*row.location) : QStringLiteral("-"), row.name)
                                .arg(row.hertz)
-                               .arg(ModeText::name(row.mode), row.tags.join(u','), row.comment));
+                               .arg(ModeText::listedName({row.mode, row.stereo}), row.tags.join(u','), row.comment));
 }
 
 inline char* toString(const RejectedRow& row)

@@ -54,7 +54,7 @@ void TestGqrxBookmarks::fileWrittenByGqrx()
     const QList<FrequencyRow> expected{
         {std::nullopt, "Channel 16", 156'800'000, rmFMN, {"Marine"}, {}},
         {std::nullopt, "NOAA 7", 162'550'000, rmFMN, {"Marine", "Weather"}, {}},
-        {std::nullopt, "Local FM", 98'100'000, rmFMW, {}, {}},
+        {std::nullopt, "Local FM", 98'100'000, rmFMW, {}, {}, true},
         {std::nullopt, "NOAA 19 APT", 137'100'000, rmFMW, {"Weather"}, {}},
         {std::nullopt, "23 cm beacon", 1'296'200'000, rmCW, {}, {}},
     };
@@ -77,25 +77,27 @@ void TestGqrxBookmarks::modes_data()
 {
     QTest::addColumn<QString>("modulation");
     QTest::addColumn<int>("mode"); // -1: refused
+    QTest::addColumn<bool>("stereo");
 
-    QTest::newRow("AM") << "AM" << int(rmAM);
-    QTest::newRow("synchronous AM") << "AM-Sync" << int(rmAM);
-    QTest::newRow("narrow FM") << "Narrow FM" << int(rmFMN);
-    QTest::newRow("wide FM, mono") << "WFM (mono)" << int(rmFMW);
-    QTest::newRow("wide FM, stereo") << "WFM (stereo)" << int(rmFMW);
-    QTest::newRow("wide FM, OIRT") << "WFM (oirt)" << int(rmFMW);
-    QTest::newRow("lower sideband") << "LSB" << int(rmLSB);
-    QTest::newRow("upper sideband") << "USB" << int(rmUSB);
-    QTest::newRow("CW, lower") << "CW-L" << int(rmCW);
-    QTest::newRow("CW, upper") << "CW-U" << int(rmCW);
-    QTest::newRow("raw I/Q") << "Raw I/Q" << -1;
-    QTest::newRow("demodulator off") << "Demod Off" << -1;
+    QTest::newRow("AM") << "AM" << int(rmAM) << false;
+    QTest::newRow("synchronous AM") << "AM-Sync" << int(rmAM) << false;
+    QTest::newRow("narrow FM") << "Narrow FM" << int(rmFMN) << false;
+    QTest::newRow("wide FM, mono") << "WFM (mono)" << int(rmFMW) << false;
+    QTest::newRow("wide FM, stereo") << "WFM (stereo)" << int(rmFMW) << true;
+    QTest::newRow("wide FM, OIRT") << "WFM (oirt)" << int(rmFMW) << false;
+    QTest::newRow("lower sideband") << "LSB" << int(rmLSB) << false;
+    QTest::newRow("upper sideband") << "USB" << int(rmUSB) << false;
+    QTest::newRow("CW, lower") << "CW-L" << int(rmCW) << false;
+    QTest::newRow("CW, upper") << "CW-U" << int(rmCW) << false;
+    QTest::newRow("raw I/Q") << "Raw I/Q" << -1 << false;
+    QTest::newRow("demodulator off") << "Demod Off" << -1 << false;
 }
 
 void TestGqrxBookmarks::modes()
 {
     QFETCH(QString, modulation);
     QFETCH(int, mode);
+    QFETCH(bool, stereo);
 
     const FrequencyImport import =
         GqrxBookmarks::read(QStringLiteral("\n145500000; Test; %1; 10000; Untagged\n").arg(modulation)).import;
@@ -107,6 +109,7 @@ void TestGqrxBookmarks::modes()
         QCOMPARE(import.rejected.size(), 0);
         QCOMPARE(import.rows.size(), 1);
         QCOMPARE(int(import.rows.first().row.mode), mode);
+        QCOMPARE(import.rows.first().row.stereo, stereo);
     }
 }
 
@@ -167,6 +170,8 @@ void TestGqrxBookmarks::writtenFileReadsBackTheSame()
 {
     const GqrxBookmarks::Contents original = GqrxBookmarks::read(GqrxFile);
     const QString written = GqrxBookmarks::write(original.import.frequencyRows(), original.tagColours);
+    QVERIFY(written.contains(QLatin1String("Local FM                 ; WFM (stereo)        ;")));
+    QVERIFY(written.contains(QLatin1String("NOAA 19 APT              ; WFM (mono)          ;")));
     const GqrxBookmarks::Contents again = GqrxBookmarks::read(written);
     QCOMPARE(again.import.rejected, QList<RejectedRow>());
     QCOMPARE(again.import.frequencyRows(), original.import.frequencyRows());

@@ -37,6 +37,7 @@ private slots:
     void rowsWithoutAPlaceTakeTheFreeChannels();
     void noChannelLeft_data();
     void noChannelLeft();
+    void refusedRowsInLineOrder();
     void channelsBackAsRows();
 };
 
@@ -126,6 +127,19 @@ void TestChannelImport::noChannelLeft()
     QCOMPARE(imported.rejected.first().line, 101);
     QCOMPARE(imported.rejected.first().reason, QStringLiteral("no channel left: this radio has 99"));
     QCOMPARE(imported.rejected.first().text, QStringLiteral("120475000 ; Row 100 ; AM ; 10000 ;"));
+}
+
+// Refused while reading (a mode no CHIRP file has), while placing (channel 0) and for want of a
+// channel: listed by their lines all the same.
+void TestChannelImport::refusedRowsInLineOrder()
+{
+    const QString chirp = ChirpHeader + chirpRow("0", "Guard", "121.500000", "AM")
+        + chirpRow("5", "Digital", "145.500000", "XYZ") + chirpRow("6", "Tower", "118.100000", "AM");
+    const ChannelImport imported = importText(chirp);
+    QList<int> lines;
+    for (const RejectedRow& row : imported.rejected)
+        lines.append(row.line);
+    QCOMPARE(lines, (QList<int>{2, 3}));
 }
 
 // What an export writes: the channels that hold something, in order, with their names.

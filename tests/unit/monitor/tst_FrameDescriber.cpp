@@ -40,6 +40,16 @@ void TestFrameDescriber::frames_data()
     QTest::newRow("reply without data") << QByteArray("FEFE010803FD") << "frequency reply without a frequency";
     QTest::newRow("reply beyond what a frequency holds")
         << QByteArray("FEFE0108030000000099FD") << "frequency reply without a frequency, data 00 00 00 00 99";
+    QTest::newRow("select VFO") << QByteArray("FEFE080107FD") << "select VFO";
+    QTest::newRow("select memory mode") << QByteArray("FEFE080108FD") << "select memory mode";
+    QTest::newRow("select channel") << QByteArray("FEFE08010812FD") << "select channel 12";
+    QTest::newRow("select channel 99, other address") << QByteArray("FEFE10010899FD") << "select channel 99 to 10";
+    QTest::newRow("select channel past the last")
+        << QByteArray("FEFE0801081AFD") << "command 08 from 01 to 08, data 1A";
+    QTest::newRow("select channel 0") << QByteArray("FEFE08010800FD") << "command 08 from 01 to 08, data 00";
+    QTest::newRow("memory write") << QByteArray("FEFE080109FD") << "memory write";
+    QTest::newRow("memory clear") << QByteArray("FEFE08010BFD") << "memory clear";
+    QTest::newRow("memory write with data") << QByteArray("FEFE08010901FD") << "command 09 from 01 to 08, data 01";
     QTest::newRow("acknowledged") << QByteArray("FEFE0108FBFD") << "done (FB)";
     QTest::newRow("refused") << QByteArray("FEFE0108FAFD") << "refused (FA)";
     QTest::newRow("another command") << QByteArray("FEFE01081A05FD") << "command 1A from 08 to 01, data 05";

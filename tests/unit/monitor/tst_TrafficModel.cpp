@@ -31,6 +31,8 @@ class TestTrafficModel : public QObject
 
 private slots:
     void columns();
+    void coloursReadOnTheirGround_data();
+    void coloursReadOnTheirGround();
     void capAfterFlood_data();
     void capAfterFlood();
     void clear();
@@ -65,6 +67,33 @@ void TestTrafficModel::columns()
     QVERIFY(!cell(0, 0, Qt::ForegroundRole).isValid());
     QVERIFY(!cell(2, 0).isValid());
     QCOMPARE(lineText(model.row(1)), "14:02:07.015\treceived\tFE FE 08 01 03 FD\techo of our read-frequency request");
+}
+
+// Noise stands out in a light palette and in a dark one alike; echoes stay quiet in both.
+void TestTrafficModel::coloursReadOnTheirGround_data()
+{
+    QTest::addColumn<QColor>("ground");
+    QTest::newRow("light palette") << QColor(255, 255, 255);
+    QTest::newRow("dark palette") << QColor(30, 30, 32);
+}
+
+void TestTrafficModel::coloursReadOnTheirGround()
+{
+    QFETCH(QColor, ground);
+    TrafficModel model;
+    model.append({{clockAt(14, 2, 7, 12), TrafficRow::Direction::Received, TrafficRow::Kind::Noise,
+                   QByteArray::fromHex("1234"), QStringLiteral("noise, 2 bytes that form no frame")},
+                  {clockAt(14, 2, 7, 15), TrafficRow::Direction::Received, TrafficRow::Kind::Echo,
+                   QByteArray::fromHex("FEFE080103FD"), QStringLiteral("echo of our read-frequency request")}});
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    model.setGround(ground);
+    QCOMPARE(changed.count(), ground == QColor(Qt::white) ? 0 : 1);
+    const auto colour = [&](int row) { return model.data(model.index(row, 0), Qt::ForegroundRole).value<QColor>(); };
+    const QColor noise = colour(0);
+    QVERIFY2(qAbs(noise.lightness() - ground.lightness()) >= 90, qPrintable(noise.name()));
+    QCOMPARE(noise.hslHue(), 0); // still red
+    QVERIFY(noise.hslSaturation() > 200);
+    QVERIFY(qAbs(colour(1).lightness() - ground.lightness()) >= 60);
 }
 
 void TestTrafficModel::capAfterFlood_data()

@@ -14,6 +14,8 @@ private slots:
     void settingFromCodeDoesNotClick_data();
     void settingFromCodeDoesNotClick();
     void looksDifferentOnAndOff();
+    void standsOutOfItsWindow_data();
+    void standsOutOfItsWindow();
 };
 
 void TestRockerSwitch::clickTogglesThenReports_data()
@@ -80,6 +82,38 @@ void TestRockerSwitch::looksDifferentOnAndOff()
     rocker.setChecked(true);
     const QImage on = rocker.grab().toImage();
     QVERIFY(off != on);
+}
+
+void TestRockerSwitch::standsOutOfItsWindow_data()
+{
+    QTest::addColumn<QColor>("window");
+    QTest::newRow("light palette") << QColor(239, 239, 239);
+    QTest::newRow("dark palette") << QColor(45, 45, 48);
+}
+
+// The housing stands apart from the window, and the "O" from the rocker it is printed on.
+void TestRockerSwitch::standsOutOfItsWindow()
+{
+    QFETCH(QColor, window);
+    RockerSwitch rocker;
+    QPalette palette = rocker.palette();
+    palette.setColor(QPalette::Window, window);
+    rocker.setPalette(palette);
+    rocker.resize(rocker.sizeHint());
+    const QImage image = rocker.grab().toImage();
+    const auto lightness = [&](int x, int y) { return image.pixelColor(x, y).lightness(); };
+    // Housing: the side band between the edge and the rocker, halfway down.
+    const int housing = lightness(2, image.height() / 2);
+    QVERIFY2(qAbs(housing - window.lightness()) >= 80, qPrintable(QString::number(housing)));
+    // Off: the lower half stands out, its "O" ring around the middle of that half.
+    const int middleX = image.width() / 2;
+    int darkest = 255;
+    int lightest = 0;
+    for (int y = image.height() / 2; y < image.height() - 4; ++y) {
+        darkest = qMin(darkest, lightness(middleX, y));
+        lightest = qMax(lightest, lightness(middleX, y));
+    }
+    QVERIFY2(lightest - darkest >= 80, qPrintable(QStringLiteral("%1 to %2").arg(darkest).arg(lightest)));
 }
 
 QTEST_MAIN(TestRockerSwitch)
