@@ -242,7 +242,9 @@ void TestProgram::headlessReportsTheFrontPanelMode()
     line.radio.setMode(virtualr7000::Mode::AM);
     QTRY_COMPARE_WITH_TIMEOUT(vexar.ask("m\n"), QByteArray("AM\n6000\n"), 10000);
     line.radio.setMode(virtualr7000::Mode::FMW);
-    QTRY_COMPARE_WITH_TIMEOUT(vexar.ask("m\n"), QByteArray("WFM\n150000\n"), 10000);
+    // Wide FM's passband in the plain form is 0, "the mode's normal one", which loggers that
+    // take any large number for the frequency cannot mistake.
+    QTRY_COMPARE_WITH_TIMEOUT(vexar.ask("m\n"), QByteArray("WFM\n0\n"), 10000);
 }
 
 void TestProgram::headlessTakesTheGhzBand_data()

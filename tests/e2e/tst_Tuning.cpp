@@ -5,6 +5,7 @@
 #include "tests/e2e/ConnectedWindow.h"
 
 #include "link/CivFrame.h"
+#include "link/ReceiverLink.h"
 #include "platform/serial/ComPort.h"
 #include "platform/widgets/ArrowPair.h"
 #include "platform/widgets/DotMatrixDisplay.h"
@@ -68,7 +69,7 @@ private slots:
     void modeClickWhileSimulatingSendsNothing();
     void windowClosedDuringTuningWait();
     void waitEndsWhenPortCloses();
-    void pressDuringAWaitTakesItsTurn();
+    void pressDuringAWaitEndsWithIt();
 };
 
 void TestTuning::initTestCase()
@@ -85,18 +86,19 @@ void TestTuning::writingFrequencyWhileConnected_data()
     QTest::addColumn<bool>("ghz");
     QTest::newRow("25 MHz") << qint64(25'000'000) << setFrequencyFrame("00002500") << false;
     QTest::newRow("just below the lower band") << qint64(24'999'999) << QByteArray() << false;
-    QTest::newRow("999.999.8 MHz") << qint64(999'999'899) << setFrequencyFrame("98999909") << false;
+    QTest::newRow("999.999.8 MHz") << qint64(999'999'849) << setFrequencyFrame("98999909") << false;
     QTest::newRow("top of the lower band, 999.999.9 MHz")
         << qint64(999'999'900) << setFrequencyFrame("99999909") << false;
     QTest::newRow("last hertz of the lower band") << qint64(999'999'999) << setFrequencyFrame("99999909") << false;
     QTest::newRow("1 GHz") << qint64(1'000'000'000) << QByteArray() << false;
     QTest::newRow("1025 MHz") << qint64(1'025'000'000) << setFrequencyFrame("00002500") << true;
     QTest::newRow("just below the GHz band") << qint64(1'024'999'999) << QByteArray() << false;
-    QTest::newRow("1999.999.8 MHz") << qint64(1'999'999'899) << setFrequencyFrame("98999909") << true;
+    QTest::newRow("1999.999.8 MHz") << qint64(1'999'999'849) << setFrequencyFrame("98999909") << true;
     QTest::newRow("top of the GHz band, 1999.999.9 MHz")
         << qint64(1'999'999'900) << setFrequencyFrame("99999909") << true;
     QTest::newRow("2 GHz") << qint64(2'000'000'000) << QByteArray() << false;
-    QTest::newRow("10 and 1 Hz dropped") << qint64(145'500'099) << setFrequencyFrame("00504501") << false;
+    QTest::newRow("10 and 1 Hz to the nearest 100 Hz") << qint64(145'500'049) << setFrequencyFrame("00504501") << false;
+    QTest::newRow("half a step up") << qint64(145'500'050) << setFrequencyFrame("01504501") << false;
 }
 
 void TestTuning::writingFrequencyWhileConnected()
@@ -417,7 +419,7 @@ void TestTuning::waitEndsWhenPortCloses()
     QVERIFY(rig.recorder.errors.isEmpty());
 }
 
-void TestTuning::pressDuringAWaitTakesItsTurn()
+void TestTuning::pressDuringAWaitEndsWithIt()
 {
     RadioAndWindow rig;
     rig.line.radio.tune(145'500'000);
@@ -425,17 +427,20 @@ void TestTuning::pressDuringAWaitTakesItsTurn()
     QVERIFY(rig.probe->FOpen());
     rig.line.clearWire(); // the search's late replies are in
     rig.line.radio.setSilent(true);
-    // A second press 300 ms into the first one's wait goes out once the first has timed out,
-    // from where the first step leaves the radio.
+    QSignalSpy timeOuts(rig.probe->link(), &ReceiverLink::replyTimedOut);
+    // A second press 300 ms into the first one's wait is stale once the radio has failed to
+    // answer: it ends with the first one's time-out and never goes out.
     QTimer::singleShot(300, rig.window.get(), [&rig] { arrow(*rig.probe, "frequd10K", "up")->click(); });
     arrow(*rig.probe, "frequd1Meg", "up")->click();
-    QTRY_COMPARE_WITH_TIMEOUT(rig.line.framesSent().size(), 6, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(timeOuts.size(), 1, 5000);
+    QCOMPARE(rig.probe->link()->pendingRequests(), 0);
+    QTest::qWait(300);
     const QList<QByteArray> frames = rig.line.framesSent();
     QCOMPARE(hex(frames.at(0)), hex(CivFrame::setFrequency(1'465'000)));
-    QCOMPARE(hex(frames.at(3)), hex(CivFrame::setFrequency(1'465'100)));
-    const QList<qint64> times = rig.line.frameTimesMs();
-    QVERIFY2(times.at(3) - times.at(0) >= 450, qPrintable(QString::number(times.at(3) - times.at(0))));
-    QCOMPARE(rig.line.radio.frequency(), 146'510'000);
+    for (qsizetype i = 1; i < frames.size(); ++i)
+        QCOMPARE(hex(frames.at(i)), hex(CivFrame::readFrequency(CivFrame::ReceiverAddress)));
+    // The silent radio obeyed the first step alone.
+    QCOMPARE(rig.line.radio.frequency(), 146'500'000);
     QVERIFY(rig.recorder.errors.isEmpty());
 }
 

@@ -345,8 +345,8 @@ void TestBookmarkList::frequencyAndModeEdited_data()
     QTest::newRow("megahertz") << column << "118.1" << qint64(118'100'000) << int(rmAM) << "";
     QTest::newRow("kilohertz") << column << "433920k" << qint64(433'920'000) << int(rmAM) << "";
     QTest::newRow("the display's form") << column << "0145.500.0" << qint64(145'500'000) << int(rmAM) << "";
-    QTest::newRow("to 100 Hz, as the receiver tunes")
-        << column << "145500099" << qint64(145'500'000) << int(rmAM) << "";
+    QTest::newRow("to the nearest 100 Hz, as the receiver tunes")
+        << column << "145500099" << qint64(145'500'100) << int(rmAM) << "";
     QTest::newRow("in the GHz band") << column << "1.2965 GHz" << qint64(1'296'500'000) << int(rmAM) << "";
     QTest::newRow("not a number") << column << "tower" << before << int(rmAM) << "\"tower\" is not a frequency";
     QTest::newRow("empty") << column << "" << before << int(rmAM) << "\"\" is not a frequency";
