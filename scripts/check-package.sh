@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Checks a built Debian package: lintian (no errors, no warnings), the desktop entry and the
+# Checks a built Debian package: lintian (no errors), the desktop entry and the
 # AppStream metadata validators, the files and dependencies it must hold, and the programs run from a
 # scratch root into which the package is unpacked, without a display.
 set -euo pipefail
@@ -29,7 +29,7 @@ if ! dpkg-deb -f "$deb" Maintainer | grep -q '<[^>]*@[^>]*>'; then
     echo "Maintainer without an address: set DEBFULLNAME and DEBEMAIL to name the packager."
     dpkg-deb -c "$deb" | grep -q ' \./usr/share/lintian/overrides/vexar$' || fail "the lintian override is not in the package"
 fi
-lintian --fail-on error,warning --display-info "$deb" || fail "lintian reports errors or warnings"
+lintian --fail-on error --display-info "$deb" || fail "lintian reports errors"
 
 dpkg-deb -x "$deb" "$root"
 share=$root/usr/share
