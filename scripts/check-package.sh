@@ -27,7 +27,7 @@ echo "== lintian"
 # the reason; lintian reads it from the package.
 if ! dpkg-deb -f "$deb" Maintainer | grep -q '<[^>]*@[^>]*>'; then
     echo "Maintainer without an address: set DEBFULLNAME and DEBEMAIL to name the packager."
-    dpkg-deb -c "$deb" | grep -q ' \./usr/share/lintian/overrides/vexar$' || fail "the lintian override is not in the package"
+    dpkg-deb -c "$deb" | grep ' \./usr/share/lintian/overrides/vexar$' >/dev/null || fail "the lintian override is not in the package"
 fi
 lintian --fail-on error --display-info "$deb" || fail "lintian reports errors"
 
