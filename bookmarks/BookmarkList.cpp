@@ -4,7 +4,7 @@
 #include "formats/ModeText.h"
 #include "link/BandPlan.h"
 #include "platform/application/Errors.h"
-#include "receiver/FrequencyInput.h"
+#include "frequency/FrequencyInput.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 #include "memory/ChannelFrequency.h"
 
 #include "link/BandPlan.h"
-#include "receiver/FrequencyInput.h"
-#include "receiver/FrequencyText.h"
+#include "frequency/FrequencyInput.h"
+#include "frequency/FrequencyText.h"
 
 #include <optional>
 

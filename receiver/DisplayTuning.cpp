@@ -7,7 +7,7 @@
 #include "link/BandPlan.h"
 #include "platform/application/Guard.h"
 #include "receiver/DisplayDigits.h"
-#include "receiver/FrequencyInput.h"
+#include "frequency/FrequencyInput.h"
 
 #include <QtNumeric>
 

@@ -3,7 +3,7 @@
 
 #include "receiver/TfrmReceiver.h"
 
-#include "receiver/FrequencyText.h"
+#include "frequency/FrequencyText.h"
 
 void TfrmReceiver::ShowFrequency(qint32 value)
 {

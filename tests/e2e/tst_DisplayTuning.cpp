@@ -9,8 +9,8 @@
 #include "platform/widgets/DotMatrixDisplay.h"
 #include "platform/widgets/InlineEditor.h"
 #include "platform/widgets/Knob.h"
-#include "receiver/FrequencyInput.h"
-#include "receiver/FrequencyText.h"
+#include "frequency/FrequencyInput.h"
+#include "frequency/FrequencyText.h"
 
 #include <QAction>
 #include <QApplication>

@@ -5,7 +5,7 @@
 // output is paced like a real line; this process holds only the window.
 
 #include "platform/serial/DataPacket.h"
-#include "receiver/FrequencyText.h"
+#include "frequency/FrequencyText.h"
 #include "receiver/TfrmReceiver.h"
 #include "tests/fixtures/MessageRecorder.h"
 #include "tests/fixtures/ReceiverProbe.h"

@@ -9,7 +9,7 @@
 #include "formats/ChirpCsv.h"
 #include "formats/GqrxBookmarks.h"
 #include "link/BandPlan.h"
-#include "receiver/FrequencyInput.h"
+#include "frequency/FrequencyInput.h"
 #include "server/RigctlServer.h"
 
 #include <QTest>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "receiver/FrequencyInput.h"
+#include "frequency/FrequencyInput.h"
 
 #include "link/BandPlan.h"
 
