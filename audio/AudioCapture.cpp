@@ -7,6 +7,7 @@
 #include <QAudioSource>
 #include <QIODevice>
 #include <QMediaDevices>
+#include <QTimer>
 
 // What Qt writes each period comes out as one signal, at once, in the thread of the event loop.
 class CaptureSink : public QIODevice
@@ -47,9 +48,11 @@ QAudioFormat captureFormat()
 AudioCapture::AudioCapture(QObject* parent)
     : QObject(parent),
       m_devices(new QMediaDevices(this)),
+      m_watch(new QTimer(this)),
       m_sink(new CaptureSink(this))
 {
     connect(m_devices, &QMediaDevices::audioInputsChanged, this, &AudioCapture::follow);
+    connect(m_watch, &QTimer::timeout, this, &AudioCapture::follow);
 }
 
 AudioCapture::~AudioCapture()
@@ -65,6 +68,10 @@ void AudioCapture::setInput(const QString& name)
         return;
     close();
     m_name = chosen;
+    if (m_name.isEmpty())
+        m_watch->stop();
+    else
+        m_watch->start(WatchMs);
     follow();
 }
 

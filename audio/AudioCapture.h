@@ -8,6 +8,7 @@
 
 class QAudioSource;
 class QMediaDevices;
+class QTimer;
 class CaptureSink;
 
 // The chosen sound input, captured as 16-bit mono samples at 48 kHz, and followed as devices
@@ -16,6 +17,10 @@ class CaptureSink;
 // The sound server's samples are taken in the mode where Qt writes each period into a device of
 // ours (QAudioSource::start(QIODevice*)), with a short period: with Qt 6.4's PulseAudio backend
 // the other mode's readyRead cannot be relied on, and this one costs no polling of our own.
+//
+// Qt 6.4's PulseAudio backend updates its list of inputs but does not say so when one goes away,
+// and the sound server moves a stream whose source vanished to another source: so the list is
+// also looked at every WatchMs, and the capture is stopped when its input is no longer there.
 class AudioCapture : public QObject
 {
     Q_OBJECT
@@ -23,6 +28,7 @@ public:
     static constexpr int SampleRate = 48000;
     // The sound server hands over what it has this often.
     static constexpr int PeriodMs = 10;
+    static constexpr int WatchMs = 500;
 
     explicit AudioCapture(QObject* parent = nullptr);
     ~AudioCapture() override;
@@ -52,6 +58,7 @@ private:
     void close();
 
     QMediaDevices* m_devices;
+    QTimer* m_watch;
     CaptureSink* m_sink;
     QAudioSource* m_source = nullptr;
     QAudioDevice m_device;

@@ -52,6 +52,8 @@ public:
     // Hamlib's STRENGTH and RAWSTR, while an input is captured.
     std::optional<int> strength() const;
     std::optional<int> rawStrength() const;
+    // Samples captured since this channel was made, over every input it had.
+    qint64 samplesCaptured() const { return m_levels.samplesTaken(); }
 
 signals:
     // The latest level, at most every LevelReportMs; nullopt-like FloorDb when the input stops.

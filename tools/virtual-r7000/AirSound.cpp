@@ -34,6 +34,9 @@ void AirSound::generate(qint16* samples, qsizetype count)
         }
         samples[i] = qint16(std::lround(value * 32767.0));
     }
+    m_samples += count;
+    if (onAir)
+        m_toneSamples += count;
 }
 
 qint64 AirSound::readData(char* data, qint64 maxSize)

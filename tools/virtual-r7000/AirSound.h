@@ -27,6 +27,9 @@ public:
 
     // Fills samples as a read would; for the program and for tests that need no sound server.
     void generate(qint16* samples, qsizetype count);
+    // Samples given so far, and of those the samples of the tone.
+    qint64 samplesGenerated() const { return m_samples; }
+    qint64 toneSamples() const { return m_toneSamples; }
 
 signals:
     // The sound changed between silence and the tone, at the first sample of the change.
@@ -41,4 +44,6 @@ private:
     std::minstd_rand m_noise;
     double m_phase = 0;
     bool m_wasOnAir = false;
+    qint64 m_samples = 0;
+    qint64 m_toneSamples = 0;
 };

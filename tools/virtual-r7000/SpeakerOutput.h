@@ -15,8 +15,9 @@ class SpeakerOutput : public QObject
 {
     Q_OBJECT
 public:
-    // The sound server is kept this far ahead, so the sound follows the dial quickly.
-    static constexpr int BufferMs = 40;
+    // The sound server is kept this far ahead, so the sound follows the dial quickly. Qt 6.4's
+    // PulseAudio output stalls after its first write with much less (its stream never starts).
+    static constexpr int BufferMs = 100;
 
     SpeakerOutput(std::function<bool()> onAir, QObject* parent = nullptr);
     ~SpeakerOutput() override;
