@@ -16,14 +16,17 @@ QStringList prune(const QString& folder, const RecordingLimits& limits, const QS
     if (limits.maxBytes <= 0 && limits.maxAgeDays <= 0)
         return {};
     static const QRegularExpression ours(QStringLiteral("^\\d{8}-\\d{6}_\\d+(_[A-Z]+)?\\.(flac|wav)$"));
+    // The file kept counts towards the size, though it is never removed.
+    const QString kept = keep.isEmpty() ? QString() : QFileInfo(keep).absoluteFilePath();
     QFileInfoList files;
+    qint64 total = 0;
     for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files, QDir::Time | QDir::Reversed)) {
-        if (ours.match(file.fileName()).hasMatch() && file.absoluteFilePath() != QFileInfo(keep).absoluteFilePath())
+        if (!ours.match(file.fileName()).hasMatch())
+            continue;
+        total += file.size();
+        if (file.absoluteFilePath() != kept)
             files.append(file);
     }
-    qint64 total = 0;
-    for (const QFileInfo& file : files)
-        total += file.size();
     const QDateTime oldestKept = QDateTime::currentDateTime().addDays(-limits.maxAgeDays);
     QStringList removed;
     for (const QFileInfo& file : files) {

@@ -16,7 +16,8 @@ struct RecordingLimits
 
 namespace RecordingFolder {
 
-// Removes what the limits ask, never the file named by keep; returns the files removed.
+// Removes what the limits ask, never the file named by keep (the newest recording, which still
+// counts towards the size); returns the files removed.
 QStringList prune(const QString& folder, const RecordingLimits& limits, const QString& keep = {});
 // Bytes free for this program's writing in the folder, or -1 when that cannot be told.
 qint64 bytesFree(const QString& folder);
