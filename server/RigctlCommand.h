@@ -37,6 +37,8 @@ enum class Command : quint8 {
     DumpCaps,
     GetVfoList,
     GetModes,
+    GetLevel,
+    GetDcd,
     Quit,
     NotAvailable,
 };

@@ -54,6 +54,7 @@ private:
     Outcome setMemory(const Rigctl::Request& request, QByteArray& out);
     Outcome operateChannel(const Rigctl::Request& request, QByteArray& out);
     void getMemory(const Rigctl::Request& request, QByteArray& out);
+    void getLevel(const Rigctl::Request& request, QByteArray& out);
 
     RadioBackend* m_radio;
     Rigctl::LineReader m_reader;
