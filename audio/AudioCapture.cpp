@@ -55,10 +55,10 @@ AudioCapture::AudioCapture(QObject* parent)
     connect(m_watch, &QTimer::timeout, this, &AudioCapture::follow);
 }
 
+// The source goes before the sink it writes into, which would otherwise be deleted first.
 AudioCapture::~AudioCapture()
 {
-    if (m_source)
-        m_source->stop();
+    delete m_source;
 }
 
 void AudioCapture::setInput(const QString& name)

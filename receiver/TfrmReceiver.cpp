@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "receiver/TfrmReceiver.h"
 
+#include "audio/AudioChannel.h"
+
 #include "bookmarks/BookmarkDock.h"
 #include "link/BandPlan.h"
 #include "link/ReceiverLink.h"
@@ -85,6 +87,7 @@ void TfrmReceiver::createComponents()
 
     createListeningLog();
     createBookmarks();
+    createAudio();
 }
 
 void TfrmReceiver::connectHandlers()

@@ -19,6 +19,7 @@ class ListeningHistory;
 class QLabel;
 class RestRecorder;
 class TfrmListeningLog;
+class AudioChannel;
 struct Bookmark;
 class QHostAddress;
 class ReceiverLink;
@@ -70,6 +71,8 @@ public:
     RigctlServer* SharingServer() const;
     // The radio's rests as the listening log records them, for a log file beside it.
     RestRecorder* Rests() const;
+    // The radio's audio: the input chosen in the Tools menu, its squelch and recordings.
+    AudioChannel* Audio() const;
 
 signals:
     // Each is raised when the value a read of its property would give has changed.
@@ -195,6 +198,11 @@ private:
     // The listening log.
     void createListeningLog();
     void mnuListeningLogClick();
+    // The radio's audio.
+    void createAudio();
+    void ListAudioInputs();
+    void ChooseAudioInput(const QString& name);
+    void mnuRecordClick();
 
     // Settings and ports.
     void FormCreate();
@@ -246,6 +254,11 @@ private:
     RestRecorder* m_rests = nullptr;
     ListeningHistory* m_listening = nullptr;
     TfrmListeningLog* m_listeningLog = nullptr;
+    // Not a child: Qt 6.4's sound input runs the event loop as it closes, so it must be gone
+    // before the window's widgets are.
+    std::unique_ptr<AudioChannel> m_audio;
+    QMenu* mnuAudioInput = nullptr;
+    QAction* mnuRecord = nullptr;
 
     // The property values last announced by the change signals, to tell a change from a repeat.
     struct PublishedValues

@@ -194,12 +194,24 @@ void tst_ReceiverAudio::recordingHoldsTheSignal()
     QCOMPARE(recording->sampleRate, 48000);
     QCOMPARE(recording->title, QStringLiteral("145000000 Hz FMN"));
     QVERIFY(recording->comment.contains(QStringLiteral("frequency=145000000")));
-    // The tone as long as it was played, with the half second before and the hang after.
-    const double toneMs = m_speaker->sound()->toneSamples() * 1000.0 / AirSound::SampleRate;
-    const double recordedMs = recording->samples.size() * 1000.0 / 48000;
-    const double expectedMs = toneMs + Recorder::PreRollMs + 500;
-    QVERIFY2(qAbs(recordedMs - expectedMs) <= 50,
-             qPrintable(QStringLiteral("recorded %1 ms, expected %2 ms").arg(recordedMs).arg(expectedMs)));
+    // The tone with the half second before it and the hang after it, as the file holds them.
+    // (The tone's own length depends on the sound server's playback, which a loaded machine
+    // may stretch; what the recorder adds must not.)
+    qsizetype firstLoud = -1;
+    qsizetype lastLoud = -1;
+    for (qsizetype i = 0; i < recording->samples.size(); ++i) {
+        if (qAbs(recording->samples.at(i)) > 3000) {
+            firstLoud = firstLoud < 0 ? i : firstLoud;
+            lastLoud = i;
+        }
+    }
+    QVERIFY(firstLoud >= 0);
+    const double beforeMs = firstLoud * 1000.0 / 48000;
+    const double afterMs = (recording->samples.size() - lastLoud) * 1000.0 / 48000;
+    QVERIFY2(qAbs(beforeMs - Recorder::PreRollMs) <= 50, qPrintable(QStringLiteral("pre-roll %1 ms").arg(beforeMs)));
+    QVERIFY2(qAbs(afterMs - 500) <= 50, qPrintable(QStringLiteral("hang %1 ms").arg(afterMs)));
+    const double toneMs = (lastLoud - firstLoud) * 1000.0 / 48000;
+    QVERIFY2(toneMs >= 950, qPrintable(QStringLiteral("tone %1 ms").arg(toneMs)));
     const QList<qint16> middle = recording->samples.mid(48000 * Recorder::PreRollMs / 1000 + 4800, 24000);
     QVERIFY(toneOverDb(middle, 48000, AirSound::ToneHz, 1500) > 30);
 }
