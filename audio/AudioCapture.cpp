@@ -47,11 +47,9 @@ QAudioFormat captureFormat()
 
 AudioCapture::AudioCapture(QObject* parent)
     : QObject(parent),
-      m_devices(new QMediaDevices(this)),
       m_watch(new QTimer(this)),
       m_sink(new CaptureSink(this))
 {
-    connect(m_devices, &QMediaDevices::audioInputsChanged, this, &AudioCapture::follow);
     connect(m_watch, &QTimer::timeout, this, &AudioCapture::follow);
 }
 
@@ -68,10 +66,17 @@ void AudioCapture::setInput(const QString& name)
         return;
     close();
     m_name = chosen;
-    if (m_name.isEmpty())
+    if (m_name.isEmpty()) {
         m_watch->stop();
-    else
-        m_watch->start(WatchMs);
+        return;
+    }
+    // The sound server is not asked for anything before an input is chosen: with "None" the
+    // program has nothing to do with it.
+    if (!m_devices) {
+        m_devices = new QMediaDevices(this);
+        connect(m_devices, &QMediaDevices::audioInputsChanged, this, &AudioCapture::follow);
+    }
+    m_watch->start(WatchMs);
     follow();
 }
 

@@ -57,7 +57,7 @@ private:
     void open(const QAudioDevice& device);
     void close();
 
-    QMediaDevices* m_devices;
+    QMediaDevices* m_devices = nullptr;
     QTimer* m_watch;
     CaptureSink* m_sink;
     QAudioSource* m_source = nullptr;

@@ -83,9 +83,10 @@ void TfrmReceiver::createAudio()
     mnuAudioInput = new QMenu(QStringLiteral("Sound &Input"), this);
     mnuAudioInput->setObjectName(QStringLiteral("mnuAudioInput"));
     mnuTools->addMenu(mnuAudioInput);
-    // The machine's inputs change while the program runs: they are listed as the menu opens.
-    connect(mnuAudioInput, &QMenu::aboutToShow, this, [this] { runGuarded([this] { ListAudioInputs(); }); });
-    ListAudioInputs();
+    // The machine's inputs change while the program runs: they are listed as the menu opens, and
+    // the sound server is not asked before then.
+    connect(mnuAudioInput, &QMenu::aboutToShow, this, [this] { runGuarded([this] { ListAudioInputs(true); }); });
+    ListAudioInputs(false);
     mnuRecord = new QAction(QStringLiteral("&Record Every Opening"), this);
     mnuRecord->setObjectName(QStringLiteral("mnuRecord"));
     mnuRecord->setCheckable(true);
@@ -104,7 +105,7 @@ AudioChannel* TfrmReceiver::Audio() const
     return m_audio.get();
 }
 
-void TfrmReceiver::ListAudioInputs()
+void TfrmReceiver::ListAudioInputs(bool askSoundServer)
 {
     mnuAudioInput->clear();
     auto* choices = new QActionGroup(mnuAudioInput);
@@ -117,6 +118,8 @@ void TfrmReceiver::ListAudioInputs()
         connect(choice, &QAction::triggered, this, [this, name] { runGuarded([&] { ChooseAudioInput(name); }); });
     };
     addChoice(AudioInputs::noneName(), QString());
+    if (!askSoundServer)
+        return;
     for (const QAudioDevice& input : AudioInputs::available())
         addChoice(input.description(), input.description());
 }

@@ -200,7 +200,7 @@ private:
     void mnuListeningLogClick();
     // The radio's audio.
     void createAudio();
-    void ListAudioInputs();
+    void ListAudioInputs(bool askSoundServer);
     void ChooseAudioInput(const QString& name);
     void mnuRecordClick();
 
