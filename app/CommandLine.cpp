@@ -93,6 +93,7 @@ CommandLine::CommandLine(const QStringList& arguments)
         }
         try {
             m_server = readServerOptions(parser);
+            m_audio = readAudioOptions(parser);
         } catch (const std::invalid_argument& error) {
             fail(QString::fromUtf8(error.what()));
         }
@@ -107,6 +108,7 @@ void CommandLine::addOptions(QCommandLineParser& parser)
     parser.addOption(listeningLogOption);
     parser.addOption(listeningRestOption);
     addServerOptions(parser);
+    addAudioOptions(parser);
     for (const QtOption& qtOption : qtOptions) {
         QCommandLineOption option(QString::fromLatin1(qtOption.name));
         if (qtOption.takesValue)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "app/AudioOptions.h"
 #include "app/ServerOptions.h"
 
 #include <QString>
@@ -37,6 +38,8 @@ public:
     // Sharing the radio (--rigctld) and running without a window (--headless, its line settings
     // and the GHz band).
     const ServerOptions& serverOptions() const { return m_server; }
+    // The receiver's audio in headless mode: input, squelch, recordings.
+    const AudioOptions& audioOptions() const { return m_audio; }
 
 private:
     static void addOptions(QCommandLineParser& parser);
@@ -51,4 +54,5 @@ private:
     std::optional<int> m_listeningRestSeconds;
     int m_exitStatus = -1;
     ServerOptions m_server;
+    AudioOptions m_audio;
 };

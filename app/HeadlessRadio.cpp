@@ -51,6 +51,11 @@ HeadlessRadio::HeadlessRadio(const LineSettings& line, bool ghzBand, const Liste
 
 HeadlessRadio::~HeadlessRadio() = default;
 
+void HeadlessRadio::setAudio(const AudioChannel* audio)
+{
+    m_radio->setAudio(audio);
+}
+
 bool HeadlessRadio::start()
 {
     try {

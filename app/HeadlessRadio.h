@@ -7,6 +7,7 @@
 
 #include <QObject>
 
+class AudioChannel;
 class LinkRadio;
 class QTimer;
 class RigctlServer;
@@ -27,6 +28,8 @@ public:
     void stop();
     // The radio session, for watchers such as the CI-V log.
     ReceiverLink* link() const { return m_link; }
+    // The network server's squelch and signal strength come from this audio.
+    void setAudio(const AudioChannel* audio);
 
     // The pause between one search that found nothing and the next.
     static constexpr int SearchPauseMs = 2000;

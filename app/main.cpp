@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/CommandLine.h"
+#include "app/HeadlessAudio.h"
+#include "audio/AudioInputs.h"
 #include "app/HeadlessRadio.h"
 #include "bookmarks/BookmarkList.h"
 #include "listening/ListeningLogFile.h"
@@ -110,6 +112,8 @@ int runHeadless(int argc, char* argv[], const ServerOptions& options, const Comm
     }
     if (!startListeningLog(&rests, commandLine, listeningLog))
         return 1;
+    HeadlessAudio audio(radio.link(), commandLine.audioOptions());
+    radio.setAudio(audio.channel());
     if (!radio.start())
         return 1;
     const int status = QCoreApplication::exec();
@@ -159,6 +163,12 @@ int main(int argc, char* argv[])
     if (!commandLine.startsProgram())
         return commandLine.finish();
 
+    // The sound server is asked for its inputs, which takes an application object but no display.
+    if (commandLine.audioOptions().listInputs) {
+        QCoreApplication application(argc, argv);
+        std::fputs(AudioInputs::listing().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
     const ServerOptions& options = commandLine.serverOptions();
     return options.headless ? runHeadless(argc, argv, options, commandLine)
                             : runWindow(argc, argv, options, commandLine);

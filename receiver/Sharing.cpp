@@ -96,8 +96,10 @@ void showOpenToNetwork(QLabel* indicator, QLabel* messages, const QString& where
 bool TfrmReceiver::ShareRadio(const QHostAddress& address, quint16 port)
 {
     StopSharing();
-    if (!m_sharedRadio)
+    if (!m_sharedRadio) {
         m_sharedRadio = new LinkRadio(link, this);
+        m_sharedRadio->setAudio(m_audio.get());
+    }
     auto* server = new RigctlServer(m_sharedRadio, this);
     server->setObjectName(QStringLiteral("rigctlServer"));
     if (!server->listen(address, port)) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "receiver/TfrmReceiver.h"
 
+#include "audio/AudioChannel.h"
+
 #include "bookmarks/BookmarkDock.h"
 #include "link/BandPlan.h"
 #include "link/ReceiverLink.h"
@@ -88,6 +90,7 @@ void TfrmReceiver::createComponents()
 
     createListeningLog();
     createBookmarks();
+    createAudio();
 }
 
 void TfrmReceiver::connectHandlers()

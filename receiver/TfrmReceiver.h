@@ -19,6 +19,7 @@ class ListeningHistory;
 class QLabel;
 class RestRecorder;
 class TfrmListeningLog;
+class AudioChannel;
 struct Bookmark;
 class QHostAddress;
 class ReceiverLink;
@@ -70,6 +71,8 @@ public:
     RigctlServer* SharingServer() const;
     // The radio's rests as the listening log records them, for a log file beside it.
     RestRecorder* Rests() const;
+    // The radio's audio: the input chosen in the Tools menu, its squelch and recordings.
+    AudioChannel* Audio() const;
 
 signals:
     // Each is raised when the value a read of its property would give has changed.
@@ -203,6 +206,11 @@ private:
     // The data files found damaged at start (settings, bookmarks, listening log), told in one
     // message once the window is up.
     void ReportDamagedFiles();
+    // The radio's audio.
+    void createAudio();
+    void ListAudioInputs(bool askSoundServer);
+    void ChooseAudioInput(const QString& name);
+    void mnuRecordClick();
 
     // Settings and ports.
     void FormCreate();
@@ -262,6 +270,11 @@ private:
     bool m_listeningNotSavedTold = false;
     QString m_settingsNotice; // lines of the settings files skipped at start
     bool m_damagedFilesReported = false;
+    // Not a child: Qt 6.4's sound input runs the event loop as it closes, so it must be gone
+    // before the window's widgets are.
+    std::unique_ptr<AudioChannel> m_audio;
+    QMenu* mnuAudioInput = nullptr;
+    QAction* mnuRecord = nullptr;
 
     // The property values last announced by the change signals, to tell a change from a repeat.
     struct PublishedValues

@@ -7,6 +7,9 @@ VEXAR_PACKAGES=(
     qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libxkbcommon-dev
     fonts-dejavu-core xvfb xauth imagemagick x11-utils
     libhamlib-utils python3-hamlib
+    qt6-multimedia-dev libsndfile1-dev
+    # The tests' private sound server and its command-line client.
+    pulseaudio pulseaudio-utils
 )
 
 # What scripts/package.sh needs besides: the package's dependencies (dpkg-shlibdeps) and its

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "server/LinkRadio.h"
 
+#include "audio/AudioChannel.h"
+
 #include "link/BandPlan.h"
 #include "link/ReceiverLink.h"
 
@@ -189,4 +191,25 @@ void LinkRadio::operateChannel(ChannelOperation operation, Done done)
         m_link->clearChannel(after);
         return;
     }
+}
+
+void LinkRadio::setAudio(const AudioChannel* audio)
+{
+    m_audio = audio;
+}
+
+std::optional<bool> LinkRadio::squelchOpen() const
+{
+    return m_audio ? m_audio->squelchOpen() : std::nullopt;
+}
+
+std::optional<RadioBackend::Strength> LinkRadio::strength() const
+{
+    if (!m_audio)
+        return std::nullopt;
+    const auto overS9 = m_audio->strength();
+    const auto raw = m_audio->rawStrength();
+    if (!overS9 || !raw)
+        return std::nullopt;
+    return Strength{*overS9, *raw};
 }

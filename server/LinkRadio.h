@@ -3,6 +3,9 @@
 
 #include "server/RadioBackend.h"
 
+#include <QPointer>
+
+class AudioChannel;
 class ReceiverLink;
 
 // The radio as the link knows it, for the network server: reads answer from the link's state,
@@ -25,10 +28,16 @@ public:
     void selectChannel(int channel, Done done) override;
     void operateChannel(ChannelOperation operation, Done done) override;
 
+    // The squelch and strength come from this audio, while it lives; none without it.
+    void setAudio(const AudioChannel* audio);
+    std::optional<bool> squelchOpen() const override;
+    std::optional<Strength> strength() const override;
+
 private:
     bool connected() const;
     // False, after telling done why, when no memory command can go to the radio.
     bool takesMemoryCommands(const Done& done) const;
 
     ReceiverLink* m_link;
+    QPointer<const AudioChannel> m_audio;
 };

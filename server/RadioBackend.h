@@ -48,4 +48,15 @@ public:
         Clear, // the selected channel blanked
     };
     virtual void operateChannel(ChannelOperation operation, Done done) = 0;
+
+    // What the receiver's audio tells, while it is heard (a sound input or a squelch line
+    // chosen); nullopt otherwise. The strength is Hamlib's STRENGTH (dB over S9, from the
+    // listener's calibration) and RAWSTR (0..255).
+    struct Strength
+    {
+        int overS9Db = 0;
+        int raw = 0;
+    };
+    virtual std::optional<bool> squelchOpen() const { return std::nullopt; }
+    virtual std::optional<Strength> strength() const { return std::nullopt; }
 };

@@ -25,7 +25,9 @@ constexpr char StateFixed[] = "1\n" // protocol version
                               "0 0\n"
                               "0\n0\n0\n0\n" // RIT, XIT, IF shift, announces
                               "\n\n" // no preamplifier, no attenuator
-                              "0x0\n0x0\n0x0\n0x0\n0x0\n0x0\n"; // no functions, levels or parameters
+                              "0x0\n0x0\n" // no functions
+                              "0x44000000\n0x0\n" // levels read: RAWSTR, STRENGTH; none set
+                              "0x0\n0x0\n"; // no parameters
 
 // Hamlib's client takes the memory and VFO operations from here (FROM_VFO 0x4, MCL 0x10) and
 // refuses any other before it reaches the server.
@@ -72,7 +74,7 @@ constexpr char Capabilities[] = "Can set Frequency:\tY\n"
                                 "Can get VFO:\tY\n"
                                 "Can set PTT:\tN\n"
                                 "Can get PTT:\tY\n"
-                                "Can get DCD:\tN\n"
+                                "Can get DCD:\tY\n"
                                 "Can set Repeater Duplex:\tN\n"
                                 "Can get Repeater Duplex:\tN\n"
                                 "Can set Repeater Offset:\tN\n"
@@ -107,7 +109,7 @@ constexpr char Capabilities[] = "Can set Frequency:\tY\n"
                                 "Can set Func:\tN\n"
                                 "Can get Func:\tN\n"
                                 "Can set Level:\tN\n"
-                                "Can get Level:\tN\n"
+                                "Can get Level:\tY\n"
                                 "Can set Param:\tN\n"
                                 "Can get Param:\tN\n"
                                 "Can send DTMF:\tN\n"
@@ -134,7 +136,7 @@ constexpr char Caps[] = "Caps dump for model: 3040\n"
                         "Backend status:\tStable\n"
                         "Rig type:\tReceiver\n"
                         "PTT type:\tNone\n"
-                        "DCD type:\tNone\n"
+                        "DCD type:\tRig capable\n"
                         "Port type:\tNetwork link\n"
                         "Has targetable VFO: N\n"
                         "Has async data support: N\n"
@@ -149,7 +151,7 @@ constexpr char Caps[] = "Caps dump for model: 3040\n"
                         "DCS: None\n"
                         "Get functions: \n"
                         "Set functions: \n"
-                        "Get level: \n"
+                        "Get level: RAWSTR(0..255/1) STRENGTH(-100..20/1) \n"
                         "Set level: \n"
                         "Get parameters: \n"
                         "Set parameters: \n"

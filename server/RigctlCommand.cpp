@@ -28,10 +28,11 @@ constexpr CommandInfo Commands[] = {
     {'s', "get_split_vfo", Command::GetSplitVfo, 0, 0, false, true, nullptr},
     {'N', "set_ts", NA, 1, 1, false, false, nullptr},
     {'n', "get_ts", NA, 0, 0, false, true, nullptr},
-    // The receiver has no levels, functions or parameters: their lists are empty, written as
+    // The receiver's levels are read from its audio: the signal strength alone. It has no
+    // functions or parameters, and no level can be set: those lists are empty, written as
     // rigctld writes them for it.
     {'L', "set_level", NA, 2, 2, false, false, "\n"},
-    {'l', "get_level", NA, 1, 1, false, true, ""},
+    {'l', "get_level", Command::GetLevel, 1, 1, false, true, "RAWSTR STRENGTH \n"},
     {'U', "set_func", NA, 2, 2, false, false, "\n"},
     {'u', "get_func", NA, 1, 1, false, true, "\n"},
     {'P', "set_parm", NA, 2, 2, false, false, "\n"},
@@ -79,7 +80,7 @@ constexpr CommandInfo Commands[] = {
     {0xbb, "stop_morse", NA, 0, 0, false, false, nullptr},
     {0xbc, "wait_morse", NA, 0, 0, false, false, nullptr},
     {0x94, "send_voice_mem", NA, 1, 1, false, false, nullptr},
-    {0x8b, "get_dcd", NA, 0, 0, false, true, nullptr},
+    {0x8b, "get_dcd", Command::GetDcd, 0, 0, false, true, nullptr},
     {0x8d, "set_twiddle", NA, 1, 1, false, false, nullptr},
     {0x8e, "get_twiddle", NA, 0, 0, false, true, nullptr},
     {0x97, "uplink", NA, 1, 1, false, false, nullptr},

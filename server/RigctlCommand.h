@@ -41,6 +41,8 @@ enum class Command : quint8 {
     GetModeBandwidths,
     GetSeparator,
     DumpConf,
+    GetLevel,
+    GetDcd,
     Quit,
     NotAvailable,
 };

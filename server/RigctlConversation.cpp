@@ -264,6 +264,15 @@ RigctlConversation::Outcome RigctlConversation::execute(const Request& request, 
         // rigctld's server lists only the model; the settings are the client's own.
         appendBlock(out, request, {}, "model: IC-R7000\n");
         break;
+    case Command::GetLevel:
+        getLevel(request, out);
+        break;
+    case Command::GetDcd:
+        if (const auto open = m_radio->squelchOpen())
+            appendValues(out, request, {{"DCD", *open ? "1" : "0"}});
+        else
+            appendStatus(out, request, NotAvailable);
+        break;
     case Command::Quit:
         appendReport(out, Ok);
         return Outcome::Quit;
@@ -368,4 +377,19 @@ RigctlConversation::Outcome RigctlConversation::operateChannel(const Request& re
         return wait(request, Ask::ClearChannel);
     appendStatus(out, request, isOneOf(name, ChannelOperations) ? NotAvailable : InvalidParameter);
     return Outcome::Answered;
+}
+
+void RigctlConversation::getLevel(const Request& request, QByteArray& out)
+{
+    const QByteArrayView name = request.arguments[0];
+    const auto strength = m_radio->strength();
+    if ((name != "STRENGTH" && name != "RAWSTR") || !strength) {
+        appendStatus(out, request, NotAvailable);
+        return;
+    }
+    // rigctld writes a level's value without a label, even in the extended form.
+    QByteArray line;
+    appendNumber(line, name == "STRENGTH" ? strength->overS9Db : strength->raw);
+    line += '\n';
+    appendBlock(out, request, {}, line);
 }

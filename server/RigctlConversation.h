@@ -55,6 +55,7 @@ private:
     Outcome operateChannel(const Rigctl::Request& request, QByteArray& out);
     void getMemory(const Rigctl::Request& request, QByteArray& out);
     void getVfoInfo(const Rigctl::Request& request, QByteArray& out);
+    void getLevel(const Rigctl::Request& request, QByteArray& out);
 
     RadioBackend* m_radio;
     Rigctl::LineReader m_reader;

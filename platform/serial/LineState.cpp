@@ -15,6 +15,7 @@ std::optional<ModemLines> modemLines(int descriptor)
     lines.cts = bits & TIOCM_CTS;
     lines.dsr = bits & TIOCM_DSR;
     lines.dcd = bits & TIOCM_CAR;
+    lines.ri = bits & TIOCM_RNG;
     lines.dtr = bits & TIOCM_DTR;
     lines.rts = bits & TIOCM_RTS;
     return lines;

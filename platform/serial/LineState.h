@@ -15,6 +15,7 @@ struct ModemLines
     bool cts = false;
     bool dsr = false;
     bool dcd = false;
+    bool ri = false;
     bool dtr = false;
     bool rts = false;
 };

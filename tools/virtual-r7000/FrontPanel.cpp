@@ -108,4 +108,9 @@ QString FrontPanel::execute(const QString& line)
     return QStringLiteral("unknown command: %1").arg(line.trimmed());
 }
 
+const QList<qint64>& FrontPanel::activeFrequencies() const
+{
+    return m_scan->activeFrequencies();
+}
+
 } // namespace virtualr7000

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -28,6 +29,9 @@ public:
 
     // The commands, one a line, as "help" gives them.
     static QString helpText();
+
+    // The frequencies with a signal on them, as "active" set them.
+    const QList<qint64>& activeFrequencies() const;
 
 signals:
     void quitRequested();

@@ -28,7 +28,11 @@ std::variant<ProgramOptions, OptionsError> parseProgramOptions(const QStringList
                                  QStringLiteral("Answer set commands with FB, or FA when refused."));
     const QCommandLineOption registerDevice(QStringLiteral("register"),
                                             QStringLiteral("List the device in the serial-port map while running."));
-    parser.addOptions({baud, noEcho, address, ack, registerDevice});
+    const QCommandLineOption audio(QStringLiteral("audio"),
+                                   QStringLiteral("Play the speaker into this sound output (a PulseAudio sink name or "
+                                                  "description): a hiss, and a tone on the active frequencies."),
+                                   QStringLiteral("SINK"));
+    parser.addOptions({baud, noEcho, address, ack, registerDevice, audio});
 
     if (!parser.parse(arguments))
         return OptionsError{parser.errorText()};
@@ -52,6 +56,7 @@ std::variant<ProgramOptions, OptionsError> parseProgramOptions(const QStringList
     options.echo = !parser.isSet(noEcho);
     options.ack = parser.isSet(ack);
     options.registerDevice = parser.isSet(registerDevice);
+    options.audioOutput = parser.value(audio);
     return options;
 }
 

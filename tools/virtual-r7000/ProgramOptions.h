@@ -16,6 +16,8 @@ struct ProgramOptions
     quint8 address = 0x08;
     bool ack = false;
     bool registerDevice = false;
+    // The sound output its speaker plays into; none when empty.
+    QString audioOutput;
 };
 
 // Either the options, or the text to print and leave with (an error, or the help).

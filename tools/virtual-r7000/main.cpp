@@ -12,6 +12,7 @@
 #include "tools/virtual-r7000/PortRegistration.h"
 #include "tools/virtual-r7000/ProgramOptions.h"
 #include "tools/virtual-r7000/PseudoTerminal.h"
+#include "tools/virtual-r7000/SpeakerOutput.h"
 #include "tools/virtual-r7000/VirtualR7000.h"
 
 #include <QCoreApplication>
@@ -135,6 +136,15 @@ int main(int argc, char* argv[])
                  .arg(options.echo ? QStringLiteral(", bus echo") : QString())
                  .arg(options.ack ? QStringLiteral(", acknowledging") : QString())
                  .arg(terminal->devicePath()));
+
+    SpeakerOutput speaker([&radio, &panel] { return panel.activeFrequencies().contains(radio.frequency()); });
+    if (!options.audioOutput.isEmpty()) {
+        if (!speaker.start(options.audioOutput)) {
+            logEvent(QStringLiteral("no speaker: %1").arg(speaker.error()));
+            return 1;
+        }
+        logEvent(QStringLiteral("speaker on %1").arg(options.audioOutput));
+    }
 
     std::optional<PortRegistration> registration;
     if (options.registerDevice) {

@@ -94,6 +94,18 @@ void tst_CommandLine::refusesWhatItDoesNotKnow_data()
                                      << QByteArray("listening-rest");
     QTest::newRow("rest past an hour") << QStringList{QStringLiteral("--listening-rest"), QStringLiteral("3601")}
                                        << QByteArray("listening-rest");
+    QTest::newRow("squelch above full scale")
+        << QStringList{QStringLiteral("--squelch"), QStringLiteral("6")} << QByteArray("--squelch");
+    QTest::newRow("squelch closing above its opening")
+        << QStringList{QStringLiteral("--squelch"), QStringLiteral("-40:-30")} << QByteArray("--squelch");
+    QTest::newRow("squelch on an output line")
+        << QStringList{QStringLiteral("--squelch-line"), QStringLiteral("rts")} << QByteArray("--squelch-line");
+    QTest::newRow("squelch line of a polarity not known")
+        << QStringList{QStringLiteral("--squelch-line"), QStringLiteral("cts:high")} << QByteArray("--squelch-line");
+    QTest::newRow("S9 above full scale")
+        << QStringList{QStringLiteral("--s9-level"), QStringLiteral("3")} << QByteArray("--s9-level");
+    QTest::newRow("recordings in MP3")
+        << QStringList{QStringLiteral("--record-format"), QStringLiteral("mp3")} << QByteArray("--record-format");
     QTest::newRow("value given to a switch") << QStringList{QStringLiteral("--version=1")} << QByteArray("version");
     QTest::newRow("help beside a mistake")
         << QStringList{QStringLiteral("--help"), QStringLiteral("--bogus")} << QByteArray("bogus");

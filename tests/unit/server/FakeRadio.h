@@ -59,7 +59,13 @@ public:
              [] {});
     }
 
+    std::optional<bool> squelchOpen() const override { return squelch; }
+    std::optional<Strength> strength() const override { return signal; }
+
     bool connected = true;
+    // What the audio tells; nothing while no input is heard.
+    std::optional<bool> squelch;
+    std::optional<Strength> signal;
     qint64 hertz = 145'000'000;
     TReceiverMode current = rmFMN;
     int confirmMs = 20;

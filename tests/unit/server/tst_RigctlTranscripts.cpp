@@ -43,6 +43,8 @@ private slots:
     void lines();
     void memoryCommands_data();
     void memoryCommands();
+    void audioReadings_data();
+    void audioReadings();
 
 private:
     FakeRadio* m_radio = nullptr;
@@ -125,7 +127,7 @@ void tst_RigctlTranscripts::clients_data()
                           "dump_caps:\n" + caps() + "RPRT 0\n",
                           "get_func: ?\n\nRPRT 0\n",
                           "set_func: ?\n\nRPRT 0\n",
-                          "get_level: ?\nRPRT 0\n",
+                          "get_level: ?\nRAWSTR STRENGTH \nRPRT 0\n",
                           "set_level: ?\n\nRPRT 0\n",
                           Plus + "get_vfo:\nVFO: VFOA\nRPRT 0\n",
                           "get_ptt:\nPTT: 0\nRPRT 0\n"}
@@ -305,6 +307,38 @@ void tst_RigctlTranscripts::memoryCommands()
     client.shutdownSending();
     QCOMPARE(client.readToEnd(), expected);
     QCOMPARE(m_radio->commands, taken);
+}
+
+// The squelch and the signal strength, as the receiver's audio tells them.
+void tst_RigctlTranscripts::audioReadings_data()
+{
+    QTest::addColumn<bool>("heard");
+    QTest::addColumn<QByteArray>("sent");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("strength") << true << QByteArray("l STRENGTH\n") << QByteArray("10\n");
+    QTest::newRow("raw strength") << true << QByteArray("l RAWSTR\n") << QByteArray("234\n");
+    QTest::newRow("strength, extended: no label, as rigctld")
+        << true << QByteArray("+l STRENGTH\n") << QByteArray("get_level: STRENGTH\n10\nRPRT 0\n");
+    QTest::newRow("squelch open") << true << QByteArray("\\get_dcd\n") << QByteArray("1\n");
+    QTest::newRow("squelch, extended") << true << QByteArray("+\\get_dcd\n") << QByteArray("get_dcd:\nDCD: 1\nRPRT 0\n");
+    QTest::newRow("a level the receiver has not") << true << QByteArray("l AF\n") << QByteArray("RPRT -11\n");
+    QTest::newRow("no input: no strength") << false << QByteArray("l STRENGTH\n") << QByteArray("RPRT -11\n");
+    QTest::newRow("no input: no squelch") << false << QByteArray("\\get_dcd\n") << QByteArray("RPRT -11\n");
+}
+
+void tst_RigctlTranscripts::audioReadings()
+{
+    QFETCH(bool, heard);
+    QFETCH(QByteArray, sent);
+    QFETCH(QByteArray, expected);
+    if (heard) {
+        m_radio->squelch = true;
+        m_radio->signal = RadioBackend::Strength{10, 234};
+    }
+    RawClient client(m_server->serverPort());
+    QVERIFY(client.isConnected());
+    QVERIFY(client.send(sent));
+    QCOMPARE(client.read(expected.size()), expected);
 }
 
 QTEST_MAIN(tst_RigctlTranscripts)

@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "app/AudioOptions.h"
+
+#include <QObject>
+
+class AudioChannel;
+class ReceiverLink;
+
+// The receiver's audio in headless mode, set up from the command line: the input, the squelch
+// (level or modem line), the calibration and the recordings, each event one line on standard
+// error. Recordings are named from the link's frequency and mode.
+class HeadlessAudio : public QObject
+{
+    Q_OBJECT
+public:
+    HeadlessAudio(ReceiverLink* link, const AudioOptions& options, QObject* parent = nullptr);
+
+    AudioChannel* channel() const { return m_channel; }
+
+private:
+    AudioChannel* m_channel;
+};

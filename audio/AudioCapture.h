@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QAudioDevice>
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+class QAudioSource;
+class QMediaDevices;
+class QTimer;
+class CaptureSink;
+
+// The chosen sound input, captured as 16-bit mono samples at 48 kHz, and followed as devices
+// come and go: an input that vanishes is reported once and captured again when it returns.
+//
+// The sound server's samples are taken in the mode where Qt writes each period into a device of
+// ours (QAudioSource::start(QIODevice*)), with a short period: with Qt 6.4's PulseAudio backend
+// the other mode's readyRead cannot be relied on, and this one costs no polling of our own.
+//
+// Qt 6.4's PulseAudio backend updates its list of inputs but does not say so when one goes away,
+// and the sound server moves a stream whose source vanished to another source: so the list is
+// also looked at every WatchMs, and the capture is stopped when its input is no longer there.
+class AudioCapture : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int SampleRate = 48000;
+    // The sound server hands over what it has this often.
+    static constexpr int PeriodMs = 10;
+    static constexpr int WatchMs = 500;
+
+    explicit AudioCapture(QObject* parent = nullptr);
+    ~AudioCapture() override;
+
+    // A description or id (see AudioInputs), or "None" to capture nothing. An input that is not
+    // there now is waited for.
+    void setInput(const QString& name);
+    QString input() const { return m_name; }
+    bool isCapturing() const;
+    // The description of the input being captured; empty while none is.
+    QString description() const;
+
+signals:
+    // Samples as they came, 16-bit native-endian mono.
+    void captured(const QByteArray& samples);
+    void started(const QString& description);
+    // The input went away while captured: said once, until it is captured again.
+    void lost(const QString& description);
+    // The input stopped: lost, unchosen, or its capture failed.
+    void stopped();
+    // The sound server refused to open the input.
+    void failed(const QString& reason);
+
+private:
+    void follow();
+    void open(const QAudioDevice& device);
+    void close();
+
+    QMediaDevices* m_devices = nullptr;
+    QTimer* m_watch;
+    CaptureSink* m_sink;
+    QAudioSource* m_source = nullptr;
+    QAudioDevice m_device;
+    QString m_name;
+};
