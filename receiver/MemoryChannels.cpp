@@ -5,6 +5,8 @@
 #include "platform/application/Guard.h"
 #include "platform/widgets/ScreenFit.h"
 
+#include <utility>
+
 void TfrmReceiver::AddMemoriesMenu()
 {
     auto* action = new QAction(tr("Memor&y Channels…"), this);
@@ -20,6 +22,10 @@ void TfrmReceiver::mnuMemoriesClick()
     if (!m_memories) {
         m_memories = new TfrmMemories(link, this);
         placeOver(m_memories, this);
+        connect(m_memories, &TfrmMemories::closeEnded, this, [this](bool closed) {
+            if (std::exchange(m_closeAfterMemories, false) && closed)
+                close();
+        });
     }
     m_memories->show();
     m_memories->raise();

@@ -221,6 +221,13 @@ void TfrmReceiver::showEvent(QShowEvent* event)
 
 void TfrmReceiver::closeEvent(QCloseEvent* event)
 {
+    // Memory edits not yet written are asked about first, with the radio still open for a
+    // write; this window closes once the memory window has (see MemoryChannels.cpp).
+    if (m_memories && m_memories->isVisible() && !m_memories->close()) {
+        m_closeAfterMemories = true;
+        event->ignore();
+        return;
+    }
     runGuarded([this] { FormClose(); });
     // The monitor and the memories are windows of their own: left open they would keep the
     // program running.

@@ -252,6 +252,7 @@ private:
     // Made at its first opening and kept, with its rows, while this window lives.
     TfrmMonitor* m_monitor = nullptr;
     TfrmMemories* m_memories = nullptr;
+    bool m_closeAfterMemories = false; // a close waits for the memory window's question
     RigctlServer* m_sharing = nullptr;
     LinkRadio* m_sharedRadio = nullptr;
     BookmarkList* m_bookmarks = nullptr;

@@ -149,9 +149,12 @@ void TfrmMemories::jobFinished(const MemoryReport& report)
 {
     lblMemoryReport->setText(report.summary());
     updateButtons();
-    if (std::exchange(m_closeAfterWrite, false) && report.end == MemoryReport::End::Done
-        && m_table.pendingChannels().isEmpty())
+    if (!std::exchange(m_closeAfterWrite, false))
+        return;
+    if (report.end == MemoryReport::End::Done && m_table.pendingChannels().isEmpty())
         close();
+    else
+        emit closeEnded(false);
 }
 
 void TfrmMemories::updateButtons()

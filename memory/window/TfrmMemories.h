@@ -44,6 +44,9 @@ public:
 
 signals:
     void importEnded(bool imported);
+    // A close that asked about unwritten edits has ended: closed after the answer (written or
+    // dropped), or the window stays (cancelled, or the write did not succeed).
+    void closeEnded(bool closed);
 
 protected:
     // Closing with rows not yet written asks first: write them (the window closes once they

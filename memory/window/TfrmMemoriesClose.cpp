@@ -15,6 +15,7 @@ void TfrmMemories::closeEvent(QCloseEvent* event)
     // A job that runs keeps the table; the window only goes out of sight meanwhile.
     if (m_table.pendingChannels().isEmpty() || m_conversation->running() || m_closeAfterWrite) {
         event->accept();
+        emit closeEnded(true);
         return;
     }
     event->ignore();
@@ -57,6 +58,8 @@ void TfrmMemories::unwrittenEditsAnswered(int answer)
         m_plan = planWrites(m_table.pendingChannels());
         m_closeAfterWrite = startJob(MemoryJob::writing(m_plan.writes));
         m_plan = {};
+        if (!m_closeAfterWrite)
+            emit closeEnded(false);
         break;
     case QMessageBox::Discard:
         m_table.discardEdits();
@@ -64,6 +67,7 @@ void TfrmMemories::unwrittenEditsAnswered(int answer)
         close();
         break;
     default:
+        emit closeEnded(false);
         break;
     }
 }

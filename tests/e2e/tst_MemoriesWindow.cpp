@@ -55,10 +55,11 @@ void writeFile(const QString& path, const QByteArray& bytes)
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
-// The question asked when the window closes with rows not yet written, answered.
-bool answerCloseQuestion(TfrmMemories& memories, QMessageBox::StandardButton answer)
+// The question asked when a window (the memory window, or the receiver window it belongs to)
+// closes with rows not yet written, answered.
+bool answerCloseQuestion(TfrmMemories& memories, QMessageBox::StandardButton answer, QWidget* closing = nullptr)
 {
-    memories.close();
+    (closing ? closing : &memories)->close();
     auto* question = memories.findChild<QMessageBox*>(QStringLiteral("msgUnwrittenEdits"));
     if (!question || !question->isVisible() || !memories.isVisible())
         return false;
@@ -78,6 +79,7 @@ private slots:
     void importAndExport();
     void modeCellIsAListOfTheModes();
     void namesKeptOnlyOnceWrittenAndTheCloseQuestion();
+    void receiverWindowClosesOnlyOnceTheEditsAreAnswered();
 };
 
 void TestMemoriesWindow::initTestCase()
@@ -200,9 +202,10 @@ void TestMemoriesWindow::importAndExport()
     QCOMPARE(table->channel(2).contents, (ChannelSlot{ChannelContents{118'100'000, rmAM}}));
     QCOMPARE(table->channel(3).contents, (ChannelSlot{ChannelContents{162'550'000, rmFMN}}));
     // Nothing was read from the radio: the import says what the write will replace unseen.
-    QCOMPARE(report->text(), QStringLiteral("2 channels from bookmarks.csv to write.\nChannels 1, 3 were not read "
-                                            "from the radio: what it holds there is unknown, and the write "
-                                            "replaces it."));
+    QCOMPARE(report->text(),
+             QStringLiteral("2 channels from bookmarks.csv to write.\nChannels 1, 3 were not read "
+                            "from the radio: what it holds there is unknown, and the write "
+                            "replaces it."));
     QCOMPARE(recorder.messages,
              QStringList{QStringLiteral("bookmarks.csv: 1 row left out, which this radio's channels cannot hold:")});
     QVERIFY2(recorder.details.first().startsWith(QLatin1String("Line 6: 2400000000 Hz is outside")),
@@ -304,6 +307,35 @@ void TestMemoriesWindow::namesKeptOnlyOnceWrittenAndTheCloseQuestion()
     QCOMPARE(rig.line.radio.memory().channel(2)->frequency, 145'500'000);
     QCOMPARE(table->keptNames(), (QMap<int, QString>{{1, "Imported"}}));
     QCOMPARE(ChannelNameFile(namesPath).load().names, (QMap<int, QString>{{1, "Imported"}}));
+}
+
+void TestMemoriesWindow::receiverWindowClosesOnlyOnceTheEditsAreAnswered()
+{
+    QTemporaryDir folder;
+    const QString chirp = folder.filePath(QStringLiteral("channels.csv"));
+    writeFile(chirp, "Location,Name,Frequency,Mode\n5,Tower,119.100000,AM\n");
+
+    RadioAndWindow rig;
+    rig.window->show();
+    rig.flickSwitch();
+    QVERIFY(rig.probe->link()->found());
+    rig.probe->control<QAction>("mnuMemories")->trigger();
+    auto* memories = rig.window->findChild<TfrmMemories*>(QStringLiteral("frmMemories"));
+    QVERIFY(memories);
+    QVERIFY(imported(*memories, chirp));
+
+    // Cancelled: both windows stay, the radio still open and the edit kept.
+    QVERIFY(answerCloseQuestion(*memories, QMessageBox::Cancel, rig.window.get()));
+    QVERIFY(rig.window->isVisible());
+    QVERIFY(memories->isVisible());
+    QVERIFY(rig.probe->link()->isOpen());
+    QCOMPARE(memories->table()->pendingChannels().size(), 1);
+
+    // Written: the write goes out over the open port, then both windows close.
+    QVERIFY(answerCloseQuestion(*memories, QMessageBox::Save, rig.window.get()));
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.window->isVisible(), JobTimeoutMs);
+    QVERIFY(!memories->isVisible());
+    QCOMPARE(rig.line.radio.memory().channel(5)->frequency, 119'100'000);
 }
 
 QTEST_MAIN(TestMemoriesWindow)
