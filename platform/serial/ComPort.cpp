@@ -63,6 +63,7 @@ ComPort::ComPort(QObject* parent)
 {
     connect(m_serial, &QSerialPort::readyRead, this, &ComPort::readIncoming);
     connect(m_serial, &QSerialPort::errorOccurred, this, &ComPort::handleError);
+    m_dispatcher->setUnreadBytes([this] { return bytesUnread(); });
 }
 
 ComPort::~ComPort()
@@ -221,6 +222,16 @@ qint64 ComPort::bytesUnsent() const
     if (::ioctl(int(m_serial->handle()), TIOCOUTQ, &inDriver) != 0)
         inDriver = 0;
     return m_serial->bytesToWrite() + inDriver;
+}
+
+qint64 ComPort::bytesUnread() const
+{
+    if (!isOpen())
+        return 0;
+    int inDriver = 0;
+    if (::ioctl(int(m_serial->handle()), FIONREAD, &inDriver) != 0)
+        inDriver = 0;
+    return m_serial->bytesAvailable() + inDriver;
 }
 
 void ComPort::clearOutput()

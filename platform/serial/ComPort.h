@@ -55,6 +55,8 @@ public:
     qint64 bytesToWrite() const;
     // Bytes written but not yet on the line: the port's own buffer and the driver's.
     qint64 bytesUnsent() const;
+    // Bytes come in but not yet read: the port's own buffer and the driver's.
+    qint64 bytesUnread() const;
     // Drops every byte not yet on the line, so that nothing queued goes out later.
     void clearOutput();
 

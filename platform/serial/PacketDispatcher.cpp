@@ -47,8 +47,19 @@ void PacketDispatcher::portClosed()
 
 void PacketDispatcher::receive(const QByteArray& bytes)
 {
-    m_matchers.feed(bytes, now());
+    // Bytes read after a deadline that passed unseen may have come before it: they are taken as
+    // in time, just before it.
+    const qint64 time = now();
+    const std::optional<qint64> deadline = m_matchers.deadline();
+    const bool deadlineUnseen = deadline && m_lastLook < *deadline && time >= *deadline;
+    m_lastLook = time;
+    m_matchers.feed(bytes, deadlineUnseen ? *deadline - 1 : time);
     scheduleDelivery();
+}
+
+void PacketDispatcher::setUnreadBytes(std::function<qint64()> unreadBytes)
+{
+    m_unreadBytes = std::move(unreadBytes);
 }
 
 void PacketDispatcher::scheduleDelivery()
@@ -69,7 +80,7 @@ void PacketDispatcher::deliverPending()
 {
     const QPointer<PacketDispatcher> alive(this);
     while (alive) {
-        std::optional<PacketMatcher::Event> event = m_matchers.next(now());
+        std::optional<PacketMatcher::Event> event = m_matchers.next(judgedNow());
         if (!event)
             break;
         const auto found = m_packets.find(event->matcher);
@@ -94,7 +105,24 @@ void PacketDispatcher::updateDeadlineTimer()
         m_deadlineTimer.stop();
         return;
     }
-    m_deadlineTimer.start(int(std::max<qint64>(0, *deadline - now())));
+    // A deadline held back by unread bytes is looked at again once the port has read them.
+    constexpr qint64 LookAgainMs = 5;
+    const qint64 time = now();
+    m_deadlineTimer.start(int(*deadline > time ? *deadline - time : LookAgainMs));
+}
+
+qint64 PacketDispatcher::judgedNow()
+{
+    // Past a deadline with bytes still waiting to be read, the time stands still just before it
+    // until the port has read them; with nothing waiting, the port has been looked at.
+    const qint64 time = now();
+    const std::optional<qint64> deadline = m_matchers.deadline();
+    if (!deadline || time < *deadline || m_lastLook >= *deadline)
+        return time;
+    if (m_unreadBytes && m_unreadBytes() > 0)
+        return *deadline - 1;
+    m_lastLook = time;
+    return time;
 }
 
 qint64 PacketDispatcher::now() const

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <functional>
 #include <map>
 
 class DataPacket;
@@ -33,16 +34,24 @@ public:
     void portOpened();
     void portClosed();
     void receive(const QByteArray& bytes);
+    // How many bytes the port holds that have not been read yet (its buffers and the driver's).
+    void setUnreadBytes(std::function<qint64()> unreadBytes);
 
 private:
     void scheduleDelivery();
     void deliverPending();
     void updateDeadlineTimer();
     qint64 now() const;
+    qint64 judgedNow();
 
     PacketMatcher m_matchers;
     std::map<int, QPointer<DataPacket>> m_packets;
     QElapsedTimer m_clock;
     QTimer m_deadlineTimer;
     bool m_deliveryScheduled = false;
+    std::function<qint64()> m_unreadBytes;
+    // When the port was last read or found with nothing to read. A frame's deadline counts only
+    // once the port has been looked at after it: while the program is held up elsewhere, the rest
+    // of a frame may be waiting unread.
+    qint64 m_lastLook = 0;
 };

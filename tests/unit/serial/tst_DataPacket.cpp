@@ -48,6 +48,7 @@ private slots:
     void replyIsMatchedAndDelivered();
     void replySplitAcrossReadsIsOnePacket();
     void timeoutFiresWithoutFurtherBytes();
+    void frameEndWaitingUnreadIsInTime();
     void startStringWrittenWhileClosedHoldsFromTheNextOpening();
     void closingDisarmsAndDropsThePartialFrame();
     void handlerClosingThePortStopsDelivery();
@@ -122,6 +123,27 @@ void tst_DataPacket::timeoutFiresWithoutFurtherBytes()
     line.terminal.write(hex("FEFE000800 02 FD"));
     QTRY_COMPARE(packets.count(), 1);
     QCOMPARE(packets.first().first().toByteArray(), hex("02"));
+}
+
+void tst_DataPacket::frameEndWaitingUnreadIsInTime()
+{
+    // The program was busy past the frame's deadline while the rest of the frame came: it waits
+    // unread on the line, and it came in time.
+    Line line;
+    QSignalSpy timeouts(line.broadcast, &DataPacket::timeout);
+    QSignalSpy packets(line.broadcast, &DataPacket::packet);
+    QSignalSpy arrived(&line.port, &ComPort::bytesArrived);
+    line.port.open();
+
+    line.terminal.write(hex("FEFE000800 0010"));
+    QTRY_COMPARE(arrived.count(), 1);
+    QCoreApplication::processEvents(); // the start is matched and its deadline set
+    line.terminal.write(hex("0045 FD"));
+    QThread::msleep(600);
+    QTRY_COMPARE(packets.count(), 1);
+    QCOMPARE(packets.first().first().toByteArray(), hex("00100045"));
+    QTest::qWait(400);
+    QCOMPARE(timeouts.count(), 0);
 }
 
 void tst_DataPacket::startStringWrittenWhileClosedHoldsFromTheNextOpening()
