@@ -79,6 +79,8 @@ void TfrmReceiver::createAudio()
     connect(m_audio.get(), &AudioChannel::problem, this, [this](const QString& message) {
         sbReceiverPanel3->setText(QLatin1Char(' ') + message + QLatin1Char(' '));
     });
+    connect(m_audio.get(), &AudioChannel::levelChanged, ledLevel, &LevelMeter::setLevel);
+    connect(m_audio.get(), &AudioChannel::squelchChanged, ledSquelch, &Led::setLit);
 
     mnuAudioInput = new QMenu(QStringLiteral("Sound &Input"), this);
     mnuAudioInput->setObjectName(QStringLiteral("mnuAudioInput"));
@@ -95,6 +97,7 @@ void TfrmReceiver::createAudio()
 
     const AudioSettings settings = readAudio();
     m_audio->setInput(settings.input);
+    ShowAudioLights();
     mnuRecord->setChecked(settings.record);
     if (settings.record)
         m_audio->recorder()->setSettings({settings.folder, RecordingFormat::Flac, {}});
@@ -127,9 +130,18 @@ void TfrmReceiver::ListAudioInputs(bool askSoundServer)
 void TfrmReceiver::ChooseAudioInput(const QString& name)
 {
     m_audio->setInput(name);
+    ShowAudioLights();
     AudioSettings settings = readAudio();
     settings.input = name;
     writeAudio(settings);
+}
+
+// The meter and the squelch light say nothing until there is something to hear.
+void TfrmReceiver::ShowAudioLights()
+{
+    const bool chosen = !m_audio->capture()->input().isEmpty();
+    ledLevel->setVisible(chosen);
+    ledSquelch->setVisible(chosen);
 }
 
 void TfrmReceiver::mnuRecordClick()

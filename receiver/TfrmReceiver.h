@@ -210,6 +210,7 @@ private:
     void createAudio();
     void ListAudioInputs(bool askSoundServer);
     void ChooseAudioInput(const QString& name);
+    void ShowAudioLights();
     void mnuRecordClick();
 
     // Settings and ports.
