@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The receiver's audio in the window: the Tools menu's sound input ("None" or one of the
 // machine's inputs by its description) and the recording of every opening of the squelch, both
-// remembered; what goes wrong with them is told in the messages panel.
+// remembered; the level meter and squelch light; the recordings linked to the listening log's
+// rests. What goes wrong with them is told in the messages panel.
 
 #include "receiver/TfrmReceiver.h"
 
@@ -10,6 +11,7 @@
 #include "audio/AudioInputs.h"
 #include "formats/ModeText.h"
 #include "link/ReceiverLink.h"
+#include "listening/RestRecorder.h"
 #include "platform/application/Guard.h"
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryErrors.h"
@@ -81,6 +83,8 @@ void TfrmReceiver::createAudio()
     });
     connect(m_audio.get(), &AudioChannel::levelChanged, ledLevel, &LevelMeter::setLevel);
     connect(m_audio.get(), &AudioChannel::squelchChanged, ledSquelch, &Led::setLit);
+    // A recording belongs to the rest it was made in: the listening log's row links to it.
+    connect(m_audio.get(), &AudioChannel::recordingStarted, m_rests, &RestRecorder::takeRecording);
 
     mnuAudioInput = new QMenu(QStringLiteral("Sound &Input"), this);
     mnuAudioInput->setObjectName(QStringLiteral("mnuAudioInput"));
