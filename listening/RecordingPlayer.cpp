@@ -1,20 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "listening/RecordingPlayer.h"
 
-#include <QAudioOutput>
+#include "audio/RecordingPlayback.h"
+
 #include <QFileInfo>
-#include <QMediaPlayer>
-#include <QUrl>
 
 RecordingPlayer::RecordingPlayer(QObject* parent)
-    : QObject(parent)
+    : QObject(parent),
+      m_playback(new RecordingPlayback(this))
 {
-}
-
-// The player goes before its output, which it plays into.
-RecordingPlayer::~RecordingPlayer()
-{
-    delete m_player;
+    connect(m_playback, &RecordingPlayback::finished, this, &RecordingPlayer::playNext);
 }
 
 QStringList RecordingPlayer::play(const QStringList& paths)
@@ -27,52 +22,33 @@ QStringList RecordingPlayer::play(const QStringList& paths)
         else
             missing.append(path);
     }
-    if (!m_queue.isEmpty()) {
-        if (!m_player) {
-            m_player = new QMediaPlayer;
-            m_output = new QAudioOutput(this);
-            m_player->setAudioOutput(m_output);
-            connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
-                if (status == QMediaPlayer::EndOfMedia)
-                    finishedOne();
-            });
-            connect(m_player, &QMediaPlayer::errorOccurred, this,
-                    [this](QMediaPlayer::Error, const QString& reason) {
-                        if (m_current.isEmpty())
-                            return;
-                        emit failed(QStringLiteral("The recording %1 cannot be played: %2").arg(m_current, reason));
-                        finishedOne();
-                    });
-        }
-        playNext();
-        emit playingChanged(true);
-    }
+    playNext();
     return missing;
 }
 
 void RecordingPlayer::stop()
 {
     m_queue.clear();
-    if (m_current.isEmpty())
-        return;
-    m_current.clear();
-    m_player->stop();
-    emit playingChanged(false);
+    m_playback->stop();
+    if (!m_current.isEmpty()) {
+        m_current.clear();
+        emit playingChanged(false);
+    }
 }
 
+// The next file of the queue, past those that cannot be played; the end once none is left.
 void RecordingPlayer::playNext()
 {
-    m_current = m_queue.takeFirst();
-    m_player->setSource(QUrl::fromLocalFile(m_current));
-    m_player->play();
-}
-
-void RecordingPlayer::finishedOne()
-{
-    if (!m_queue.isEmpty()) {
-        playNext();
-        return;
-    }
+    const bool wasPlaying = !m_current.isEmpty();
     m_current.clear();
-    emit playingChanged(false);
+    while (!m_queue.isEmpty()) {
+        const QString path = m_queue.takeFirst();
+        if (m_playback->play(path)) {
+            m_current = path;
+            break;
+        }
+        emit failed(QStringLiteral("The recording %1 cannot be played: %2.").arg(path, m_playback->error()));
+    }
+    if (wasPlaying != !m_current.isEmpty())
+        emit playingChanged(!m_current.isEmpty());
 }

@@ -5,17 +5,15 @@
 #include <QString>
 #include <QStringList>
 
-class QAudioOutput;
-class QMediaPlayer;
+class RecordingPlayback;
 
-// Plays a rest's recordings, one after another, on the default sound output. The player is
-// made at the first playing, so that a log only looked at asks nothing of the sound server.
+// Plays a rest's recordings, one after another, on the default sound output. The sound server is
+// asked for nothing until something is played.
 class RecordingPlayer : public QObject
 {
     Q_OBJECT
 public:
     explicit RecordingPlayer(QObject* parent = nullptr);
-    ~RecordingPlayer() override;
 
     // Plays those of the files that are there, in order, stopping what was playing; returns the
     // ones that are not (removed or moved since they were recorded).
@@ -32,10 +30,8 @@ signals:
 
 private:
     void playNext();
-    void finishedOne();
 
-    QMediaPlayer* m_player = nullptr;
-    QAudioOutput* m_output = nullptr;
+    RecordingPlayback* m_playback;
     QStringList m_queue;
     QString m_current;
 };
