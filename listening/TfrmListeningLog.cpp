@@ -58,6 +58,14 @@ TfrmListeningLog::TfrmListeningLog(ListeningHistory* history, QWidget* parent)
     tvListeningLog->setWordWrap(false);
     tvListeningLog->setColumnWidth(ListeningHistory::StartColumn,
                                    fontMetrics().horizontalAdvance(QStringLiteral("2025-03-01 14:02:00")) + 16);
+    // The short columns as wide as what they hold, so that the bookmark and the recordings get
+    // the rest.
+    const auto fitText = [this](int column, const QString& widest) {
+        tvListeningLog->setColumnWidth(column, fontMetrics().horizontalAdvance(widest) + 16);
+    };
+    fitText(ListeningHistory::FrequencyColumn, QStringLiteral("1296.8000"));
+    fitText(ListeningHistory::ModeColumn, QStringLiteral("Mode"));
+    fitText(ListeningHistory::RestColumn, QStringLiteral("Rest (s)"));
     tvListeningTotals->verticalHeader()->hide();
     tvListeningTotals->horizontalHeader()->setStretchLastSection(true);
 

@@ -198,7 +198,7 @@ void TestProgram::headlessListeningLog()
     QCOMPARE(lines.first(), QByteArray("Start,Hertz,Mode,Seconds,Bookmark,Recordings"));
     QVERIFY2(
         std::any_of(lines.begin(), lines.end(),
-                    [](const QByteArray& row) { return row.contains(",162550000,") && row.endsWith(",Weather 1"); }),
+                    [](const QByteArray& row) { return row.contains(",162550000,") && row.endsWith(",Weather 1,"); }),
         file.fileName().toUtf8());
     QFile::remove(BookmarkFile::defaultPath());
 }
