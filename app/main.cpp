@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/CommandLine.h"
 #include "app/HeadlessAudio.h"
+#include "audio/AudioChannel.h"
 #include "audio/AudioInputs.h"
 #include "app/HeadlessRadio.h"
 #include "bookmarks/BookmarkList.h"
@@ -114,6 +115,8 @@ int runHeadless(int argc, char* argv[], const ServerOptions& options, const Comm
         return 1;
     HeadlessAudio audio(radio.link(), commandLine.audioOptions());
     radio.setAudio(audio.channel());
+    // The --listening-log rows name the recordings made during their rests, as the window's do.
+    QObject::connect(audio.channel(), &AudioChannel::recordingStarted, &rests, &RestRecorder::takeRecording);
     if (!radio.start())
         return 1;
     const int status = QCoreApplication::exec();

@@ -112,7 +112,7 @@ void AudioCapture::open(const QAudioDevice& device)
 {
     const QAudioFormat format = captureFormat();
     auto* source = new QAudioSource(device, format, this);
-    source->setBufferSize(format.bytesForDuration(PeriodMs * 1000));
+    source->setBufferSize(format.bytesForDuration(qint64(m_periodMs) * 1000));
     source->start(m_sink);
     if (source->error() != QAudio::NoError) {
         delete source;

@@ -26,7 +26,7 @@ class AudioCapture : public QObject
     Q_OBJECT
 public:
     static constexpr int SampleRate = 48000;
-    // The sound server hands over what it has this often.
+    // The sound server hands over what it has this often, unless told otherwise.
     static constexpr int PeriodMs = 10;
     static constexpr int WatchMs = 500;
 
@@ -38,6 +38,9 @@ public:
     void setInput(const QString& name);
     QString input() const { return m_name; }
     bool isCapturing() const;
+    // The period for the next opening of an input (the benchmark weighs wake-ups against latency).
+    void setPeriodMs(int ms) { m_periodMs = ms; }
+    int periodMs() const { return m_periodMs; }
     // The description of the input being captured; empty while none is.
     QString description() const;
 
@@ -63,4 +66,5 @@ private:
     QAudioSource* m_source = nullptr;
     QAudioDevice m_device;
     QString m_name;
+    int m_periodMs = PeriodMs;
 };

@@ -63,6 +63,13 @@ void AudioChannel::clearSquelchLine()
     setOpen(m_levelSquelch.isOpen(), m_levels.samplesTaken());
 }
 
+std::optional<SquelchLine> AudioChannel::squelchLine() const
+{
+    if (!m_lineSquelch)
+        return std::nullopt;
+    return m_lineSquelch->line();
+}
+
 std::optional<double> AudioChannel::level() const
 {
     if (!isCapturing())

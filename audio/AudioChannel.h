@@ -40,6 +40,8 @@ public:
     // The squelch follows this line instead of the level; nullptr goes back to the level.
     void setSquelchLine(std::unique_ptr<ModemLineReader> reader, const SquelchLine& line);
     void clearSquelchLine();
+    // The line the squelch follows; none while it follows the level.
+    std::optional<SquelchLine> squelchLine() const;
     // The level that reads as S9, in dBFS.
     void setS9Level(double db) { m_s9Db = db; }
     double s9Level() const { return m_s9Db; }

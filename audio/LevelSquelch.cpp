@@ -45,6 +45,11 @@ std::optional<SquelchSettings> SquelchSettings::parse(const QString& text, QStri
     return settings;
 }
 
+QString SquelchSettings::text() const
+{
+    return QStringLiteral("%1:%2:%3").arg(openDb).arg(closeDb).arg(hangMs);
+}
+
 LevelSquelch::LevelSquelch(const SquelchSettings& settings)
     : m_settings(settings)
 {

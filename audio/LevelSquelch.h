@@ -20,6 +20,8 @@ struct SquelchSettings
     // "LEVEL_DB[:CLOSE_DB[:HANG_MS]]": "-40", "-40:-45", "-40:-45:800". The close level defaults
     // to 3 dB below the open one; it may not be above it. nullopt, with the problem, otherwise.
     static std::optional<SquelchSettings> parse(const QString& text, QString* problem);
+    // The same form, all three given: "-40:-43:500".
+    QString text() const;
 };
 
 // The squelch worked from the audio level, block by block. Time is the caller's (the sample

@@ -15,6 +15,8 @@ struct RecordingSettings
     QString folder;
     RecordingFormat format = RecordingFormat::Flac;
     RecordingLimits limits;
+
+    friend bool operator==(const RecordingSettings&, const RecordingSettings&) = default;
 };
 
 // A recording of every opening of the squelch: a file begins PreRollMs before the opening and

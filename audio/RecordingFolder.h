@@ -12,6 +12,8 @@ struct RecordingLimits
 {
     qint64 maxBytes = 0;
     int maxAgeDays = 0;
+
+    friend bool operator==(const RecordingLimits&, const RecordingLimits&) = default;
 };
 
 namespace RecordingFolder {

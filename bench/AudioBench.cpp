@@ -1,23 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // audio-bench: the receiver's audio on a private PulseAudio. Prints, as Markdown:
-//  - the squelch's latency over 200 openings, from the first tone sample reaching the sound
-//    server's sink (its generation plus what the playback stream still held before it) to the
-//    squelch opening;
-//  - the CPU this process uses while capturing at 48 kHz with meter and squelch, and while
-//    recording FLAC; the tone then comes from the virtual-r7000 program, so its cost is not ours.
+//  - at each capture period, the squelch's latency over 200 openings and the CPU this process
+//    uses while capturing at 48 kHz with meter and squelch, and while recording FLAC;
+//  - resident memory over an hour of audio fed faster than real time, recordings included;
+//  - a tuning step's round trip in the window with the sound input "None" and captured.
 
-#include "audio/AudioChannel.h"
-#include "bench/ProcessCpu.h"
+#include "audio/AudioCapture.h"
+#include "bench/AudioScenarios.h"
+#include "bench/BenchError.h"
+#include "bench/Statistics.h"
 #include "tests/fixtures/PrivatePulseAudio.h"
-#include "tools/virtual-r7000/AirSound.h"
-#include "tools/virtual-r7000/SpeakerOutput.h"
 
-#include <QAudioSink>
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QProcess>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +23,8 @@
 namespace {
 
 constexpr int Openings = 200;
+constexpr int CostSeconds = 30;
+constexpr int Presses = 80;
 
 // The value below which this share of the samples lies (nearest rank).
 double percentile(QList<double> samples, double share)
@@ -34,110 +33,73 @@ double percentile(QList<double> samples, double share)
     const auto rank = qsizetype(std::ceil(share / 100.0 * double(samples.size())));
     return samples.at(std::clamp<qsizetype>(rank - 1, 0, samples.size() - 1));
 }
-constexpr int CostSeconds = 30;
 
-// A condition that does not come true in time leaves its measurement out of range, where the
-// figures show it.
-void waitFor(const std::function<bool()>& condition, int timeoutMs)
+QByteArray loadAverage()
 {
-    if (!QTest::qWaitFor(condition, timeoutMs))
-        std::fprintf(stderr, "audio-bench: a wait timed out\n");
+    QFile loadavg(QStringLiteral("/proc/loadavg"));
+    return loadavg.open(QIODevice::ReadOnly) ? loadavg.readAll().split(' ').value(0) : QByteArray("unknown");
 }
 
-AudioChannel* hear(QObject* parent)
+// The window's settings and runtime folders are the bench's own, set before the application.
+bool useOwnFolders(const QTemporaryDir& scratch)
 {
-    auto* channel = new AudioChannel([] { return RecordingSubject{QDateTime::currentDateTime(), 145'000'000, "FMN"}; },
-                                     parent);
-    channel->setSquelch({-40.0, -43.0, 100});
-    channel->setInput(QLatin1String(PrivatePulseAudio::SourceName));
-    waitFor([channel] { return channel->samplesCaptured() > 48000; }, 30000);
-    return channel;
-}
-
-QList<double> squelchLatencies()
-{
-    bool onAir = false;
-    SpeakerOutput speaker([&onAir] { return onAir; });
-    if (!speaker.start(QLatin1String(PrivatePulseAudio::SinkName)))
-        return {};
-    // What the playback stream holds when the tone's first sample is written: it plays that first.
-    const qint64 bytesPerMs = 48000 * 2 / 1000;
-    QElapsedTimer clock;
-    clock.start();
-    double toneAtServerMs = 0;
-    QObject::connect(speaker.sound(), &AirSound::onAirChanged, [&](bool on) {
-        if (!on)
-            return;
-        const auto* sink = speaker.findChild<QAudioSink*>();
-        const qint64 queued = sink ? sink->bufferSize() - sink->bytesFree() : 0;
-        toneAtServerMs = double(clock.nsecsElapsed()) / 1e6 + double(queued) / double(bytesPerMs);
-    });
-    QObject parent;
-    AudioChannel* channel = hear(&parent);
-    QList<double> latencies;
-    double openedMs = 0;
-    QObject::connect(channel, &AudioChannel::squelchChanged, [&](bool open) {
-        if (open)
-            openedMs = double(clock.nsecsElapsed()) / 1e6;
-    });
-    for (int i = 0; i < Openings; ++i) {
-        onAir = true;
-        waitFor([&] { return channel->isSquelchOpen(); }, 5000);
-        latencies.append(openedMs - toneAtServerMs);
-        QTest::qWait(100);
-        onAir = false;
-        waitFor([&] { return !channel->isSquelchOpen(); }, 5000);
-        QTest::qWait(100);
-    }
-    return latencies;
-}
-
-// CPU of this process over CostSeconds, as a percentage of one core.
-double cpuWhileRunning()
-{
-    const double cpuBefore = processCpuMs();
-    QElapsedTimer wall;
-    wall.start();
-    QTest::qWait(CostSeconds * 1000);
-    return 100.0 * (processCpuMs() - cpuBefore) / double(wall.elapsed());
+    const QString runtime = scratch.filePath(QStringLiteral("runtime"));
+    if (!QDir().mkpath(scratch.filePath(QStringLiteral("config"))) || !QDir().mkpath(runtime))
+        return false;
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(scratch.filePath(QStringLiteral("config"))));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    return true;
 }
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    QTemporaryDir scratch;
+    if (!scratch.isValid() || !useOwnFolders(scratch))
+        return 1;
     PrivatePulseAudio pulse;
-    QCoreApplication application(argc, argv);
+    // The window needs no screen: what is timed is the round trip, not the painting.
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
     if (!pulse.isRunning()) {
         std::fprintf(stderr, "audio-bench: %s\n", qPrintable(pulse.why()));
         return 1;
     }
-    const QList<double> latencies = squelchLatencies();
-    if (latencies.size() != Openings) {
-        std::fprintf(stderr, "audio-bench: the speaker would not play\n");
+    std::printf("load average at the start: %s\n\n", loadAverage().constData());
+    std::printf("| capture period | squelch latency median | p99 | max | CPU capturing | CPU recording FLAC |\n");
+    std::printf("| ---: | ---: | ---: | ---: | ---: | ---: |\n");
+    for (const int periodMs : {AudioCapture::PeriodMs, 20}) {
+        const QList<double> latencies = squelchLatencies(Openings, periodMs);
+        if (latencies.size() != Openings) {
+            std::fprintf(stderr, "audio-bench: the speaker would not play\n");
+            return 1;
+        }
+        const CaptureCost cost = captureCost(periodMs, CostSeconds);
+        std::printf("| %d ms | %.1f ms | %.1f ms | %.1f ms | %.2f %% | %.2f %% |\n", periodMs,
+                    percentile(latencies, 50), percentile(latencies, 99), percentile(latencies, 100),
+                    cost.capturing, cost.recordingFlac);
+        std::fflush(stdout);
+    }
+
+    const FedHour hour = feedAnHour();
+    std::printf("\n| an hour of audio fed in %.1f s | RSS after a minute %.1f MiB | at the end %.1f MiB | "
+                "%d recordings |\n",
+                hour.wallSeconds, hour.rssAfterAMinuteMiB, hour.rssAtTheEndMiB, hour.recordings);
+    std::fflush(stdout);
+
+    try {
+        const StepsWithAudio steps = tuningStepsWithAudio(Presses);
+        std::printf("\n| tuning step, %lld presses each | audio off median %.2f ms | audio on median %.2f ms | "
+                    "on / off %.3f |\n",
+                    qint64(steps.onMs.size()), median(steps.offMs), median(steps.onMs),
+                    median(steps.onMs) / median(steps.offMs));
+    } catch (const BenchError& error) {
+        std::fprintf(stderr, "audio-bench: %s\n", qPrintable(error.message()));
         return 1;
     }
-    std::printf("| squelch latency over %d openings | median %.1f ms | p99 %.1f ms | max %.1f ms |\n", Openings,
-                percentile(latencies, 50), percentile(latencies, 99), percentile(latencies, 100));
-
-    // The tone from another process: the virtual receiver's speaker on an active frequency.
-    QProcess radio;
-    radio.start(QStringLiteral(VIRTUAL_R7000_PROGRAM), {QStringLiteral("--audio"), QLatin1String(PrivatePulseAudio::SinkName)});
-    radio.waitForStarted();
-    QObject parent;
-    AudioChannel* channel = hear(&parent);
-    const double capturing = cpuWhileRunning();
-    radio.write("active 145000000\n");
-    QTemporaryDir folder;
-    RecordingSettings recording;
-    recording.folder = folder.path();
-    channel->recorder()->setSettings(recording);
-    waitFor([channel] { return channel->recorder()->isRecording(); }, 10000);
-    const double recordingFlac = channel->recorder()->isRecording() ? cpuWhileRunning() : -1;
-    radio.closeWriteChannel();
-    radio.terminate();
-    radio.waitForFinished();
-    std::printf("| CPU capturing at 48 kHz, meter and squelch | %.2f %% of a core |\n", capturing);
-    std::printf("| CPU recording FLAC | %.2f %% of a core |\n", recordingFlac);
+    std::printf("\nload average at the end: %s\n", loadAverage().constData());
     return 0;
 }

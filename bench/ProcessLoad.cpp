@@ -3,25 +3,9 @@
 
 #include "bench/EventLoop.h"
 #include "bench/ProcessCpu.h"
+#include "bench/ProcessMemory.h"
 
 #include <QElapsedTimer>
-#include <QFile>
-
-namespace {
-
-double residentMiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
-    }
-    return 0;
-}
-
-} // namespace
 
 ProcessLoad runUnderLoad(int seconds)
 {

@@ -63,6 +63,11 @@ ReceiverLink* ReceiverSession::link() const
     return m_window->Link();
 }
 
+AudioChannel* ReceiverSession::audio() const
+{
+    return m_window->Audio();
+}
+
 double ReceiverSession::step(const char* pair, bool up, qint64 stepHz, int timeoutMs)
 {
     auto* arrows = m_window->findChild<ArrowPair*>(QLatin1String(pair));

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class AudioChannel;
 class ReceiverLink;
 class RestRecorder;
 class TfrmReceiver;
@@ -24,6 +25,8 @@ public:
     bool isReady() const;
     qint64 frequency() const;
     ReceiverLink* link() const;
+    // The window's audio, as the Tools menu sets it.
+    AudioChannel* audio() const;
 
     // Presses the up or down arrow of that decade pair and returns the milliseconds until the
     // window's frequency has moved by stepHz; throws BenchError when it does not within timeoutMs.

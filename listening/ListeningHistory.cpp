@@ -5,6 +5,8 @@
 #include "formats/ModeText.h"
 #include "platform/registry/HiveFile.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 
 namespace {
@@ -12,6 +14,15 @@ namespace {
 QString megahertzText(qint64 hertz)
 {
     return QStringLiteral("%1.%2").arg(hertz / 1'000'000).arg(hertz % 1'000'000 / 100, 4, 10, QLatin1Char('0'));
+}
+
+// The recordings by their file names alone: their folder is the same for all.
+QString recordingNames(const QStringList& paths)
+{
+    QStringList names;
+    for (const QString& path : paths)
+        names.append(QFileInfo(path).fileName());
+    return names.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -59,6 +70,8 @@ QVariant ListeningHistory::data(const QModelIndex& index, int role) const
         return ListeningCsv::secondsText(row.restMs);
     case BookmarkColumn:
         return row.bookmark;
+    case RecordingsColumn:
+        return recordingNames(row.recordings);
     case ColumnCount:
         break;
     }
@@ -80,6 +93,8 @@ QVariant ListeningHistory::headerData(int section, Qt::Orientation orientation, 
         return QStringLiteral("Rest (s)");
     case BookmarkColumn:
         return QStringLiteral("Bookmark");
+    case RecordingsColumn:
+        return QStringLiteral("Recording");
     case ColumnCount:
         break;
     }

@@ -29,6 +29,7 @@ public:
         ModeColumn,
         RestColumn,
         BookmarkColumn,
+        RecordingsColumn,
         ColumnCount,
     };
     static constexpr qsizetype DefaultCapacity = 10'000;

@@ -59,7 +59,11 @@ void ListeningHistory::load()
         damage.append(QStringLiteral("the file holds bytes that are not UTF-8 text"));
     const QList<CsvText::Record> records = CsvText::read(text, u',');
     qsizetype first = 0;
-    if (records.isEmpty() || records.first().fields == ListeningCsv::header())
+    // A log written before there were recordings is read as it is, and written anew with the
+    // column at its next save, so that its rows and the new ones share one header.
+    const bool withoutRecordings
+        = !records.isEmpty() && records.first().fields == ListeningCsv::headerWithoutRecordings();
+    if (records.isEmpty() || records.first().fields == ListeningCsv::header() || withoutRecordings)
         first = 1;
     else
         damage.append(QStringLiteral("line 1: the first row is not the header ") + ListeningCsv::header().join(u','));
@@ -101,6 +105,8 @@ void ListeningHistory::load()
     }
     m_rowsInFile = read;
     m_needsLineEnd = !bytes.isEmpty() && !bytes.endsWith('\n');
+    // Rows that could not be read stay in the file: it is not written anew over them.
+    m_rewritePending = withoutRecordings && skipped.isEmpty();
     if (!skipped.isEmpty()) {
         m_loadSummary = QStringLiteral("The listening log %1 has rows that cannot be read (%2 of %3): they were "
                                        "skipped and left in the file, and the others are in use.")

@@ -8,6 +8,19 @@
 
 #include <QDebug>
 
+namespace {
+
+bool startsWithoutRecordings(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QList<CsvText::Record> first = CsvText::read(QString::fromUtf8(file.readLine()), u',');
+    return !first.isEmpty() && first.first().fields == ListeningCsv::headerWithoutRecordings();
+}
+
+} // namespace
+
 ListeningLogFile::ListeningLogFile(RestRecorder* recorder, const QString& path, QObject* parent)
     : QObject(parent),
       m_file(path)
@@ -20,6 +33,9 @@ ListeningLogFile::ListeningLogFile(RestRecorder* recorder, const QString& path, 
         } catch (const Error& error) {
             throw Error(QStringLiteral("The listening log %1 cannot be written: %2").arg(path, error.message()));
         }
+    } else if (startsWithoutRecordings(path)) {
+        // Only ever appended to: a file begun before there were recordings keeps its columns.
+        m_columns = ListeningCsv::headerWithoutRecordings().size();
     }
     connect(recorder, &RestRecorder::rested, this, &ListeningLogFile::write);
 }
@@ -34,7 +50,7 @@ QString ListeningLogFile::path() const
 void ListeningLogFile::write(const ListeningRow& row)
 {
     try {
-        TextFile::append(m_file, CsvText::line(ListeningCsv::fields(row), u',').toUtf8());
+        TextFile::append(m_file, CsvText::line(ListeningCsv::fields(row).first(m_columns), u',').toUtf8());
         m_failed = false;
     } catch (const Error& error) {
         if (!m_failed)

@@ -9,7 +9,7 @@
 class RestRecorder;
 
 // --listening-log FILE: the rows of the listening log appended to a file as CSV, the header first
-// when the file is new or empty, each row written whole (or not at all, on a full disk) as it comes
+// when the file is new or empty (a file begun without the recordings column goes on without it), each row written whole (or not at all, on a full disk) as it comes
 // so that nothing is lost when the program ends abruptly.
 class ListeningLogFile : public QObject
 {
@@ -26,4 +26,6 @@ private:
 
     QFile m_file;
     bool m_failed = false;
+    // The fields written of each row: the file's own header's.
+    qsizetype m_columns = ListeningCsv::header().size();
 };

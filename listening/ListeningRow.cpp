@@ -22,6 +22,12 @@ constexpr int MostDigits = 12;
 
 const QStringList& header()
 {
+    static const QStringList names = headerWithoutRecordings() + QStringList{QStringLiteral("Recordings")};
+    return names;
+}
+
+const QStringList& headerWithoutRecordings()
+{
     static const QStringList names{QStringLiteral("Start"), QStringLiteral("Hertz"), QStringLiteral("Mode"),
                                    QStringLiteral("Seconds"), QStringLiteral("Bookmark")};
     return names;
@@ -30,7 +36,7 @@ const QStringList& header()
 QStringList fields(const ListeningRow& row)
 {
     return {timeText(row.start), QString::number(row.hertz), row.mode ? ModeText::name(*row.mode) : QString(),
-            secondsText(row.restMs), row.bookmark};
+            secondsText(row.restMs), row.bookmark, row.recordings.join(u'\n')};
 }
 
 std::optional<ListeningRow> row(const QStringList& fields, QString* problem)
@@ -39,8 +45,8 @@ std::optional<ListeningRow> row(const QStringList& fields, QString* problem)
         *problem = why;
         return std::nullopt;
     };
-    if (fields.size() != header().size())
-        return fail(QStringLiteral("expected 5 fields, found %1").arg(fields.size()));
+    if (fields.size() != header().size() && fields.size() != headerWithoutRecordings().size())
+        return fail(QStringLiteral("expected 6 fields (5 in a log without recordings), found %1").arg(fields.size()));
     ListeningRow row;
     row.start = QDateTime::fromString(fields.at(0), Qt::ISODate);
     if (!row.start.isValid())
@@ -63,6 +69,8 @@ std::optional<ListeningRow> row(const QStringList& fields, QString* problem)
         return fail(QStringLiteral("bad number in Seconds: '%1'").arg(seconds));
     row.restMs = whole.toLongLong() * 1000 + (tenths.isEmpty() ? 0 : tenths.toLongLong() * 100);
     row.bookmark = fields.at(4);
+    if (fields.size() > 5 && !fields.at(5).isEmpty())
+        row.recordings = fields.at(5).split(u'\n');
     return row;
 }
 

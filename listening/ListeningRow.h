@@ -10,9 +10,11 @@
 #include <optional>
 
 // One rest of the radio: it came to a frequency and stayed there. Written as a CSV row under
-// the header Start,Hertz,Mode,Seconds,Bookmark: the start as ISO 8601 local time with its UTC
-// offset, the full frequency in hertz, the mode's short name (empty while the mode is not known),
-// how long it stayed to a tenth of a second, and the name of the bookmark on that frequency.
+// the header Start,Hertz,Mode,Seconds,Bookmark,Recordings: the start as ISO 8601 local time with
+// its UTC offset, the full frequency in hertz, the mode's short name (empty while the mode is not
+// known), how long it stayed to a tenth of a second, the name of the bookmark on that frequency,
+// and the paths of the recordings made during it, one a line (a rest may hear several openings
+// of the squelch). Rows written before there were recordings have no last field.
 struct ListeningRow
 {
     QDateTime start;
@@ -20,6 +22,7 @@ struct ListeningRow
     std::optional<TReceiverMode> mode;
     qint64 restMs = 0;
     QString bookmark;
+    QStringList recordings;
 
     friend bool operator==(const ListeningRow&, const ListeningRow&) = default;
 };
@@ -27,6 +30,8 @@ struct ListeningRow
 namespace ListeningCsv {
 
 const QStringList& header();
+// The header of the files written before there were recordings, which still load.
+const QStringList& headerWithoutRecordings();
 QStringList fields(const ListeningRow& row);
 // The row of those fields, or why they are none.
 std::optional<ListeningRow> row(const QStringList& fields, QString* problem);

@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 
+#include <utility>
+
 RestRecorder::RestRecorder(const ListeningClock& clock, QObject* parent)
     : QObject(parent),
       m_clock(clock)
@@ -94,6 +96,12 @@ void RestRecorder::takeMode(TReceiverMode mode)
     m_mode = mode;
 }
 
+void RestRecorder::takeRecording(const QString& path)
+{
+    if (m_hertz)
+        m_recordings.append(path);
+}
+
 void RestRecorder::finish()
 {
     endRest();
@@ -104,6 +112,7 @@ void RestRecorder::endRest()
 {
     if (!m_hertz)
         return;
+    const QStringList recordings = std::exchange(m_recordings, {});
     const qint64 restMs = m_clock.elapsedMs() - m_sinceMs;
     // A short stay is no rest; nor is one outside the bands (the zero of a blank channel shown),
     // whose row could not be read back.
@@ -112,6 +121,6 @@ void RestRecorder::endRest()
     // The wall clock is read only for the rests that make a row, not at every step of a scan.
     // Rows read back from their file start on the second: so do new ones.
     const QDateTime start = m_clock.now().addMSecs(-restMs);
-    emit rested(
-        {start.addMSecs(-start.time().msec()), *m_hertz, m_mode, restMs, m_nameAt ? m_nameAt(*m_hertz) : QString()});
+    emit rested({start.addMSecs(-start.time().msec()), *m_hertz, m_mode, restMs,
+                 m_nameAt ? m_nameAt(*m_hertz) : QString(), recordings});
 }

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QMetaObject>
 #include <QObject>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -40,6 +41,8 @@ public:
     // A report of the full frequency, GHz band included, and of the mode.
     void takeFrequency(qint64 hertz);
     void takeMode(TReceiverMode mode);
+    // A recording was started (by the squelch opening): it belongs to the rest in progress, if any.
+    void takeRecording(const QString& path);
     // The rest in progress ends now.
     void finish();
 
@@ -64,5 +67,6 @@ private:
     std::optional<qint64> m_hertz;
     std::optional<TReceiverMode> m_mode;
     qint64 m_sinceMs = 0;
+    QStringList m_recordings; // of the rest in progress
     QList<QMetaObject::Connection> m_watching;
 };

@@ -4,6 +4,8 @@
 #include "formats/TextFile.h"
 #include "listening/ListeningHistory.h"
 #include "listening/ListeningRow.h"
+#include "listening/RecordingPlayer.h"
+#include "platform/application/Messages.h"
 #include "platform/application/Guard.h"
 #include "platform/application/MessageBoxes.h"
 #include "platform/widgets/EscapeCloses.h"
@@ -44,7 +46,8 @@ QTableWidgetItem* cell(const QString& text, Qt::Alignment alignment = Qt::AlignL
 
 TfrmListeningLog::TfrmListeningLog(ListeningHistory* history, QWidget* parent)
     : QWidget(parent, Qt::Window),
-      m_history(history)
+      m_history(history),
+      m_player(new RecordingPlayer(this))
 {
     setupUi(this);
     closeOnEscape(this);
@@ -55,6 +58,14 @@ TfrmListeningLog::TfrmListeningLog(ListeningHistory* history, QWidget* parent)
     tvListeningLog->setWordWrap(false);
     tvListeningLog->setColumnWidth(ListeningHistory::StartColumn,
                                    fontMetrics().horizontalAdvance(QStringLiteral("2025-03-01 14:02:00")) + 16);
+    // The short columns as wide as what they hold, so that the bookmark and the recordings get
+    // the rest.
+    const auto fitText = [this](int column, const QString& widest) {
+        tvListeningLog->setColumnWidth(column, fontMetrics().horizontalAdvance(widest) + 16);
+    };
+    fitText(ListeningHistory::FrequencyColumn, QStringLiteral("1296.8000"));
+    fitText(ListeningHistory::ModeColumn, QStringLiteral("Mode"));
+    fitText(ListeningHistory::RestColumn, QStringLiteral("Rest (s)"));
     tvListeningTotals->verticalHeader()->hide();
     tvListeningTotals->horizontalHeader()->setStretchLastSection(true);
 
@@ -65,10 +76,17 @@ TfrmListeningLog::TfrmListeningLog(ListeningHistory* history, QWidget* parent)
     });
     connect(history, &QAbstractItemModel::rowsRemoved, this, &TfrmListeningLog::showCount);
     connect(history, &QAbstractItemModel::modelReset, this, &TfrmListeningLog::showCount);
+    connect(tvListeningLog->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &TfrmListeningLog::showPlayable);
+    connect(history, &QAbstractItemModel::modelReset, this, &TfrmListeningLog::showPlayable);
+    connect(btnPlayRecording, &QAbstractButton::clicked, this, guardedSlot(this, &TfrmListeningLog::btnPlayClick));
+    connect(m_player, &RecordingPlayer::playingChanged, this, &TfrmListeningLog::showPlayable);
+    connect(m_player, &RecordingPlayer::failed, this, [](const QString& message) { Messages::ShowMessage(message); });
     connect(btnExportListening, &QAbstractButton::clicked, this, guardedSlot(this, &TfrmListeningLog::btnExportClick));
     connect(btnClearListening, &QAbstractButton::clicked, this, guardedSlot(this, &TfrmListeningLog::btnClearClick));
     showTotals();
     showCount();
+    showPlayable();
     tvListeningLog->scrollToBottom();
 }
 
@@ -93,6 +111,39 @@ void TfrmListeningLog::showTotals()
 void TfrmListeningLog::showCount()
 {
     lblListeningCount->setText(QStringLiteral("%1 rests").arg(m_history->rowCount()));
+}
+
+QStringList TfrmListeningLog::chosenRecordings() const
+{
+    const QModelIndex current = tvListeningLog->currentIndex();
+    if (!current.isValid() || current.row() >= m_history->rowCount())
+        return {};
+    return m_history->row(current.row()).recordings;
+}
+
+// Play while the chosen rest has recordings, Stop while they play.
+void TfrmListeningLog::showPlayable()
+{
+    btnPlayRecording->setText(m_player->isPlaying() ? QStringLiteral("Stop") : QStringLiteral("Play"));
+    btnPlayRecording->setEnabled(m_player->isPlaying() || !chosenRecordings().isEmpty());
+}
+
+void TfrmListeningLog::btnPlayClick()
+{
+    if (m_player->isPlaying()) {
+        m_player->stop();
+        return;
+    }
+    const QStringList recordings = chosenRecordings();
+    const QStringList missing = m_player->play(recordings);
+    if (missing.isEmpty())
+        return;
+    Messages::ShowMessage(missing.size() == recordings.size()
+                              ? QStringLiteral("The recording of this rest is no longer there: it was removed or "
+                                               "moved.")
+                              : QStringLiteral("Some recordings of this rest are no longer there: they were removed "
+                                               "or moved. The others are played."),
+                          missing.join(u'\n'));
 }
 
 void TfrmListeningLog::btnExportClick()

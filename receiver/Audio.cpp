@@ -1,73 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The receiver's audio in the window: the Tools menu's sound input ("None" or one of the
-// machine's inputs by its description) and the recording of every opening of the squelch, both
-// remembered; what goes wrong with them is told in the messages panel.
+// machine's inputs by its description), the recording of every opening of the squelch and the
+// audio settings (squelch, S9, recordings), all remembered; the level meter and squelch light;
+// the recordings linked to the listening log's rests. What goes wrong with them is told in the
+// messages panel.
 
 #include "receiver/TfrmReceiver.h"
 
 #include "audio/AudioCapture.h"
 #include "audio/AudioChannel.h"
 #include "audio/AudioInputs.h"
+#include "audio/AudioSettings.h"
+#include "audio/SerialModemLines.h"
+#include "audio/window/TfrmAudioSettings.h"
 #include "formats/ModeText.h"
 #include "link/ReceiverLink.h"
+#include "listening/RestRecorder.h"
 #include "platform/application/Guard.h"
-#include "platform/registry/Registry.h"
-#include "platform/registry/RegistryErrors.h"
 
 #include <QActionGroup>
 #include <QDateTime>
-#include <QDir>
 #include <QMenu>
-#include <QStandardPaths>
-
-namespace {
-
-// Its own key, as the receiver's settings key is rebuilt at every close.
-const QString AudioKey = QStringLiteral("\\SOFTWARE\\Vexar\\Audio");
-
-struct AudioSettings
-{
-    QString input; // a description or id; empty: "None"
-    bool record = false;
-    QString folder = QDir(QStandardPaths::writableLocation(QStandardPaths::MusicLocation))
-                         .filePath(QStringLiteral("Vexar Recordings"));
-};
-
-AudioSettings readAudio()
-{
-    AudioSettings settings;
-    Registry registry(RootKey::CurrentUser);
-    if (!registry.keyExists(AudioKey) || !registry.openKeyReadOnly(AudioKey))
-        return settings;
-    // A value that cannot be read keeps its default: nothing opened, nothing recorded.
-    try {
-        settings.input = registry.readString(QStringLiteral("Input"));
-    } catch (const RegistryReadError&) {
-    }
-    try {
-        settings.record = registry.readInteger(QStringLiteral("Record")) == 1;
-    } catch (const RegistryReadError&) {
-    }
-    try {
-        const QString folder = registry.readString(QStringLiteral("RecordingsFolder"));
-        if (!folder.isEmpty())
-            settings.folder = folder;
-    } catch (const RegistryReadError&) {
-    }
-    return settings;
-}
-
-void writeAudio(const AudioSettings& settings)
-{
-    Registry registry(RootKey::CurrentUser);
-    registry.openKey(AudioKey, true);
-    registry.writeString(QStringLiteral("Input"), settings.input);
-    registry.writeInteger(QStringLiteral("Record"), settings.record ? 1 : 0);
-    registry.writeString(QStringLiteral("RecordingsFolder"), settings.folder);
-    registry.closeKey();
-}
-
-} // namespace
 
 void TfrmReceiver::createAudio()
 {
@@ -79,6 +32,10 @@ void TfrmReceiver::createAudio()
     connect(m_audio.get(), &AudioChannel::problem, this, [this](const QString& message) {
         sbReceiverPanel3->setText(QLatin1Char(' ') + message + QLatin1Char(' '));
     });
+    connect(m_audio.get(), &AudioChannel::levelChanged, ledLevel, &LevelMeter::setLevel);
+    connect(m_audio.get(), &AudioChannel::squelchChanged, ledSquelch, &Led::setLit);
+    // A recording belongs to the rest it was made in: the listening log's row links to it.
+    connect(m_audio.get(), &AudioChannel::recordingStarted, m_rests, &RestRecorder::takeRecording);
 
     mnuAudioInput = new QMenu(QStringLiteral("Sound &Input"), this);
     mnuAudioInput->setObjectName(QStringLiteral("mnuAudioInput"));
@@ -93,11 +50,41 @@ void TfrmReceiver::createAudio()
     mnuTools->addAction(mnuRecord);
     connect(mnuRecord, &QAction::triggered, this, guardedSlot(this, &TfrmReceiver::mnuRecordClick));
 
-    const AudioSettings settings = readAudio();
+    auto* mnuAudioSettings = new QAction(QStringLiteral("&Audio Settings..."), this);
+    mnuAudioSettings->setObjectName(QStringLiteral("mnuAudioSettings"));
+    mnuTools->addAction(mnuAudioSettings);
+    connect(mnuAudioSettings, &QAction::triggered, this, guardedSlot(this, &TfrmReceiver::mnuAudioSettingsClick));
+
+    const AudioSettings settings = AudioSettings::read();
+    ApplyAudioSettings(settings);
     m_audio->setInput(settings.input);
+    ShowAudioLights();
     mnuRecord->setChecked(settings.record);
-    if (settings.record)
-        m_audio->recorder()->setSettings({settings.folder, RecordingFormat::Flac, {}});
+}
+
+// Everything but the input, which is chosen on its own.
+void TfrmReceiver::ApplyAudioSettings(const AudioSettings& settings)
+{
+    m_audio->setSquelch(settings.squelch);
+    if (settings.squelchLine) {
+        if (m_audio->squelchLine() != settings.squelchLine)
+            m_audio->setSquelchLine(std::make_unique<SerialModemLines>(link->port()), *settings.squelchLine);
+    } else {
+        m_audio->clearSquelchLine();
+    }
+    m_audio->setS9Level(settings.s9Db);
+    m_audio->recorder()->setSettings(settings.recorderSettings());
+}
+
+void TfrmReceiver::mnuAudioSettingsClick()
+{
+    TfrmAudioSettings dialog(AudioSettings::read(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const AudioSettings settings = dialog.settings();
+    settings.write();
+    ApplyAudioSettings(settings);
+    ShowAudioLights();
 }
 
 AudioChannel* TfrmReceiver::Audio() const
@@ -127,15 +114,26 @@ void TfrmReceiver::ListAudioInputs(bool askSoundServer)
 void TfrmReceiver::ChooseAudioInput(const QString& name)
 {
     m_audio->setInput(name);
-    AudioSettings settings = readAudio();
+    ShowAudioLights();
+    AudioSettings settings = AudioSettings::read();
     settings.input = name;
-    writeAudio(settings);
+    settings.write();
+}
+
+// The meter and the squelch light say nothing until there is something to hear; a squelch
+// line lights the light without an input.
+void TfrmReceiver::ShowAudioLights()
+{
+    const bool chosen = !m_audio->capture()->input().isEmpty();
+    ledLevel->setVisible(chosen);
+    ledSquelch->setVisible(chosen || m_audio->squelchLine());
+    ledSquelch->setLit(m_audio->isSquelchOpen());
 }
 
 void TfrmReceiver::mnuRecordClick()
 {
-    AudioSettings settings = readAudio();
+    AudioSettings settings = AudioSettings::read();
     settings.record = mnuRecord->isChecked();
-    m_audio->recorder()->setSettings({settings.record ? settings.folder : QString(), RecordingFormat::Flac, {}});
-    writeAudio(settings);
+    m_audio->recorder()->setSettings(settings.recorderSettings());
+    settings.write();
 }

@@ -20,6 +20,7 @@ class QLabel;
 class RestRecorder;
 class TfrmListeningLog;
 class AudioChannel;
+struct AudioSettings;
 struct Bookmark;
 class QHostAddress;
 class ReceiverLink;
@@ -210,6 +211,9 @@ private:
     void createAudio();
     void ListAudioInputs(bool askSoundServer);
     void ChooseAudioInput(const QString& name);
+    void ShowAudioLights();
+    void ApplyAudioSettings(const AudioSettings& settings);
+    void mnuAudioSettingsClick();
     void mnuRecordClick();
 
     // Settings and ports.

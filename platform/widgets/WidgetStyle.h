@@ -53,6 +53,16 @@ inline constexpr QRgb CursorDot = qRgb(0, 150, 0);
 inline constexpr QRgb FocusLine = qRgb(0, 100, 0);
 } // namespace Display
 
+namespace Meter {
+// A bar of dot columns in the display's dots and colours, beside the display's last arrows.
+inline constexpr int DesignedWidth = 68;
+inline constexpr int DesignedHeight = 18;
+// The bar spans this many dB below full scale: the radio's line output sits well inside it.
+inline constexpr double RangeDb = 80.0;
+// Unlit columns are drawn faintly so that the bar's length shows while nothing is heard.
+inline constexpr QRgb UnlitDot = qRgb(0, 55, 0);
+} // namespace Meter
+
 namespace Editor {
 // A refused entry: dark red on a pale red ground.
 inline constexpr QRgb InvalidBase = qRgb(255, 220, 220);

@@ -195,10 +195,10 @@ void TestProgram::headlessListeningLog()
     QVERIFY(file.open(QIODevice::ReadOnly));
     // CSV lines end in CR LF.
     const QList<QByteArray> lines = file.readAll().trimmed().replace("\r\n", "\n").split('\n');
-    QCOMPARE(lines.first(), QByteArray("Start,Hertz,Mode,Seconds,Bookmark"));
+    QCOMPARE(lines.first(), QByteArray("Start,Hertz,Mode,Seconds,Bookmark,Recordings"));
     QVERIFY2(
         std::any_of(lines.begin(), lines.end(),
-                    [](const QByteArray& row) { return row.contains(",162550000,") && row.endsWith(",Weather 1"); }),
+                    [](const QByteArray& row) { return row.contains(",162550000,") && row.endsWith(",Weather 1,"); }),
         file.fileName().toUtf8());
     QFile::remove(BookmarkFile::defaultPath());
 }

@@ -24,7 +24,7 @@ namespace {
 
 ListeningRow rest(int minute, qint64 hertz, qint64 restMs, const QString& bookmark = {})
 {
-    return {QDateTime(QDate(2025, 3, 1), QTime(14, minute)), hertz, rmFMN, restMs, bookmark};
+    return {QDateTime(QDate(2025, 3, 1), QTime(14, minute)), hertz, rmFMN, restMs, bookmark, {}};
 }
 
 template <typename T>

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Pictures of the window, connected to the virtual receiver, in its large and small views, of the
-// CI-V monitor beside it, of the About box and of a message box. They are saved where
+// Pictures of the window, connected to the virtual receiver, in its large and small views (hearing
+// its speaker on a private sound server, where one starts, so that the level meter and squelch
+// light show), of the CI-V monitor beside it, of the About box and of a message box. They are saved where
 // VEXAR_SCREENSHOT_DIR says (scripts/screenshots.sh sets it), otherwise in the test's runtime
 // folder, with VEXAR_SCREENSHOT_SUFFIX after each name. VEXAR_SCREENSHOT_PALETTE=dark shows them
 // in a dark palette. On an X display with a window manager the pictures hold the frame it draws.
@@ -12,9 +13,12 @@
 #include "monitor/TrafficModel.h"
 #include "platform/application/MessageBoxes.h"
 #include "platform/widgets/DotMatrixDisplay.h"
+#include "audio/AudioChannel.h"
 #include "tests/fixtures/MessageRecorder.h"
+#include "tests/fixtures/PrivatePulseAudio.h"
 #include "tests/fixtures/ReceiverProbe.h"
 #include "tests/fixtures/VirtualRadio.h"
+#include "tools/virtual-r7000/SpeakerOutput.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -22,10 +26,13 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QLabel>
+#include <QMenu>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStyleFactory>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -69,6 +76,13 @@ private slots:
     void bookmarksAndListeningLog();
 
 private:
+    // The window hears the virtual receiver's speaker, a signal on the air, when a private sound
+    // server runs: its meter and squelch light are then lit.
+    void hearTheRadio(TfrmReceiver& window);
+
+    std::unique_ptr<PrivatePulseAudio> m_pulse;
+    std::unique_ptr<SpeakerOutput> m_speaker;
+
     // Waits for the window to be drawn, saves its picture and returns what was saved.
     static QImage save(QWidget& window, const QString& name);
 };
@@ -77,6 +91,29 @@ void TestScreenshots::initTestCase()
 {
     if (darkPalette())
         useDarkPalette();
+    // Made before anything asks Qt for a sound device; without it the pictures show no meter.
+    m_pulse = std::make_unique<PrivatePulseAudio>();
+    if (!m_pulse->isRunning())
+        return;
+    m_speaker = std::make_unique<SpeakerOutput>([] { return true; });
+    if (!m_speaker->start(QLatin1String(PrivatePulseAudio::SinkName)))
+        m_speaker.reset();
+}
+
+void TestScreenshots::hearTheRadio(TfrmReceiver& window)
+{
+    if (!m_speaker)
+        return;
+    auto* inputs = window.findChild<QMenu*>(QStringLiteral("mnuAudioInput"));
+    QVERIFY(inputs);
+    emit inputs->aboutToShow();
+    for (QAction* input : inputs->actions()) {
+        if (input->text() == QLatin1String(PrivatePulseAudio::SourceDescription))
+            input->trigger();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(window.Audio()->isSquelchOpen(), 20000);
+    // The meter is told of the level every few blocks.
+    QTest::qWait(2 * AudioChannel::LevelReportMs);
 }
 
 QImage TestScreenshots::save(QWidget& window, const QString& name)
@@ -128,6 +165,7 @@ void TestScreenshots::window()
     QVERIFY(probe.FOpen());
     QTRY_COMPARE(probe.display(), QStringLiteral("0145.500.0"));
     probe.control<QAction>("mnuHints")->trigger();
+    hearTheRadio(window);
 
     const QImage large = save(window, QStringLiteral("vexar-large"));
     QVERIFY(large.width() >= 537 * window.devicePixelRatioF());
@@ -180,7 +218,7 @@ void TestScreenshots::window()
 }
 
 // The receiver on a bookmarked frequency with the bookmarks docked beside it, and the listening
-// log window with a few rests.
+// log window with a few rests, some with their recordings.
 void TestScreenshots::bookmarksAndListeningLog()
 {
     QFile::remove(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/vexar/HKEY_CURRENT_USER.reg"));
@@ -219,11 +257,16 @@ void TestScreenshots::bookmarksAndListeningLog()
 
     auto* history = window.findChild<ListeningHistory*>();
     const QDateTime start(QDate(2025, 3, 1), QTime(14, 2));
-    history->append({start, 118'100'000, rmAM, 42'000, QStringLiteral("Tower")});
-    history->append({start.addSecs(60), 156'800'000, rmFMN, 3'100, QStringLiteral("Marine 16")});
-    history->append({start.addSecs(65), 145'525'000, rmFMN, 12'400, {}});
-    history->append({start.addSecs(120), 118'100'000, rmAM, 95'000, QStringLiteral("Tower")});
-    history->append({start.addSecs(300), 162'550'000, rmFMN, 240'000, QStringLiteral("Weather 1")});
+    const QString recordings = QStringLiteral("/home/listener/Music/Vexar Recordings/");
+    history->append({start, 118'100'000, rmAM, 42'000, QStringLiteral("Tower"),
+                     {recordings + QStringLiteral("20250301-140203_118100000_AM.flac")}});
+    history->append({start.addSecs(60), 156'800'000, rmFMN, 3'100, QStringLiteral("Marine 16"), {}});
+    history->append({start.addSecs(65), 145'525'000, rmFMN, 12'400, {},
+                     {recordings + QStringLiteral("20250301-140306_145525000_FMN.flac")}});
+    history->append({start.addSecs(120), 118'100'000, rmAM, 95'000, QStringLiteral("Tower"),
+                     {recordings + QStringLiteral("20250301-140201_118100000_AM.flac"),
+                      recordings + QStringLiteral("20250301-140248_118100000_AM.flac")}});
+    history->append({start.addSecs(300), 162'550'000, rmFMN, 240'000, QStringLiteral("Weather 1"), {}});
     probe.control<QAction>("mnuListeningLog")->trigger();
     auto* log = window.findChild<QWidget*>(QStringLiteral("frmListeningLog"));
     QVERIFY(QTest::qWaitForWindowExposed(log));

@@ -21,7 +21,7 @@ namespace {
 ListeningRow rest(int second, qint64 hertz, qint64 restMs, const QString& bookmark = {},
                   std::optional<TReceiverMode> mode = rmFMN)
 {
-    return {ManualClock::origin().addSecs(second), hertz, mode, restMs, bookmark};
+    return {ManualClock::origin().addSecs(second), hertz, mode, restMs, bookmark, {}};
 }
 
 QByteArray contents(const QString& path)
@@ -80,6 +80,9 @@ private slots:
     void fullDiskKeepsTheFileWritingItAnew();
     void fullDiskLeavesTheDamagedFileInPlace();
     void listeningLogOption();
+    void listeningLogOptionKeepsAnOldFilesColumns();
+    void logWithoutRecordingsLoads();
+    void recordingsKeptAcrossRestarts();
     void listeningLogThatCannotBeOpened();
     void listeningLogOnAFullDisk();
 
@@ -110,22 +113,22 @@ void TestListeningHistory::table()
     QStringList headers;
     for (int column = 0; column < history.columnCount(); ++column)
         headers << history.headerData(column, Qt::Horizontal).toString();
-    QCOMPARE(headers, (QStringList{"Start", "MHz", "Mode", "Rest (s)", "Bookmark"}));
+    QCOMPARE(headers, (QStringList{"Start", "MHz", "Mode", "Rest (s)", "Bookmark", "Recording"}));
     const auto cells = [&](int row) {
         QStringList texts;
         for (int column = 0; column < history.columnCount(); ++column)
             texts << history.data(history.index(row, column)).toString();
         return texts;
     };
-    QCOMPARE(cells(0), (QStringList{"2025-03-01 14:03:05", "162.5500", "FMN", "3.0", "NOAA 7"}));
-    QCOMPARE(cells(1), (QStringList{"2025-03-01 14:03:15", "1296.8000", "", "125.9", ""}));
+    QCOMPARE(cells(0), (QStringList{"2025-03-01 14:03:05", "162.5500", "FMN", "3.0", "NOAA 7", ""}));
+    QCOMPARE(cells(1), (QStringList{"2025-03-01 14:03:15", "1296.8000", "", "125.9", "", ""}));
     QCOMPARE(history.csvText(),
-             "Start,Hertz,Mode,Seconds,Bookmark\r\n"
+             "Start,Hertz,Mode,Seconds,Bookmark,Recordings\r\n"
              "2025-03-01T14:03:05"
                  + offsetText()
-                 + ",162550000,FMN,3.0,NOAA 7\r\n"
+                 + ",162550000,FMN,3.0,NOAA 7,\r\n"
                    "2025-03-01T14:03:15"
-                 + offsetText() + ",1296800000,,125.9,\r\n");
+                 + offsetText() + ",1296800000,,125.9,,\r\n");
 }
 
 void TestListeningHistory::totals()
@@ -225,7 +228,7 @@ void TestListeningHistory::clearedOnRequest()
     QCOMPARE(totals.size(), 1);
     QCOMPARE(history.rowCount(), 0);
     QVERIFY(history.totals().isEmpty());
-    QCOMPARE(contents(m_path), "Start,Hertz,Mode,Seconds,Bookmark\r\n");
+    QCOMPARE(contents(m_path), "Start,Hertz,Mode,Seconds,Bookmark,Recordings\r\n");
     QCOMPARE(ListeningHistory(m_path).rowCount(), 0);
 }
 
@@ -251,7 +254,7 @@ void TestListeningHistory::unreadableRowsSkipped_data()
     QTest::newRow("bad seconds") << header + good + "2025-03-01T14:03:05Z,162550000,FMN,3.25,\r\n"
                                  << 1 << "line 3: bad number in Seconds: '3.25'";
     QTest::newRow("cut short") << header + good + "2025-03-01T14:03:05Z,1625" << 1
-                               << "line 3: expected 5 fields, found 2";
+                               << "line 3: expected 6 fields (5 in a log without recordings), found 2";
 }
 
 void TestListeningHistory::unreadableRowsSkipped()
@@ -412,8 +415,72 @@ void TestListeningHistory::listeningLogOption()
         clock.setElapsedMs(3'000);
         recorder.takeFrequency(162'400'000);
     }
-    const QByteArray row = "2025-03-01T14:03:05" + offsetText().toUtf8() + ",162550000,FMN,3.0,Weather\r\n";
-    QCOMPARE(contents(path), "Start,Hertz,Mode,Seconds,Bookmark\r\n" + row + row);
+    const QByteArray row = "2025-03-01T14:03:05" + offsetText().toUtf8() + ",162550000,FMN,3.0,Weather,\r\n";
+    QCOMPARE(contents(path), "Start,Hertz,Mode,Seconds,Bookmark,Recordings\r\n" + row + row);
+}
+
+// A --listening-log file begun before there were recordings goes on in its own columns.
+void TestListeningHistory::listeningLogOptionKeepsAnOldFilesColumns()
+{
+    const QString path = m_folder.filePath(QStringLiteral("option.csv"));
+    const QByteArray old = "Start,Hertz,Mode,Seconds,Bookmark\r\n2025-03-01T14:03:05Z,162550000,FMN,3.0,\r\n";
+    write(path, old);
+    ManualClock clock;
+    RestRecorder recorder(clock);
+    ListeningLogFile log(&recorder, path);
+    recorder.takeMode(rmFMN);
+    recorder.takeFrequency(162'400'000);
+    recorder.takeRecording(QStringLiteral("/music/a.flac"));
+    clock.setElapsedMs(3'000);
+    recorder.finish();
+    QCOMPARE(contents(path), old + "2025-03-01T14:03:05" + offsetText().toUtf8() + ",162400000,FMN,3.0,\r\n");
+}
+
+// A log written before there were recordings loads whole, and is written anew with the column at
+// the next save, its rows kept.
+void TestListeningHistory::logWithoutRecordingsLoads()
+{
+    const QByteArray old = "Start,Hertz,Mode,Seconds,Bookmark\r\n"
+                           "2025-03-01T14:03:05Z,162550000,FMN,3.0,NOAA 7\r\n"
+                           "2025-03-01T14:04:05Z,145500000,,12.5,\r\n";
+    write(m_path, old);
+    {
+        ListeningHistory history(m_path);
+        QCOMPARE(history.rowCount(), 2);
+        QCOMPARE(history.loadReport(), QString());
+        QCOMPARE(history.row(0).bookmark, QStringLiteral("NOAA 7"));
+        QCOMPARE(history.row(1).restMs, 12'500);
+        QVERIFY(history.row(1).recordings.isEmpty());
+        QCOMPARE(contents(m_path), old);
+        ListeningRow next = rest(60, 145'500'000, 4'000);
+        next.recordings = QStringList{QStringLiteral("/music/20250301-140405_145500000_FMN.flac")};
+        history.append(next);
+    }
+    QVERIFY(contents(m_path).startsWith("Start,Hertz,Mode,Seconds,Bookmark,Recordings\r\n"));
+    ListeningHistory again(m_path);
+    QCOMPARE(again.loadReport(), QString());
+    QCOMPARE(again.rowCount(), 3);
+    QCOMPARE(again.row(0).bookmark, QStringLiteral("NOAA 7"));
+    QCOMPARE(again.row(2).recordings, QStringList{QStringLiteral("/music/20250301-140405_145500000_FMN.flac")});
+}
+
+// A rest's recordings, several of them and with awkward folder names, come back as they went;
+// the window shows them by file name.
+void TestListeningHistory::recordingsKeptAcrossRestarts()
+{
+    ListeningRow row = rest(0, 162'550'000, 63'000, QStringLiteral("NOAA 7"));
+    row.recordings = QStringList{QStringLiteral("/music/Radio, scans/20250301-140305_162550000_FMN.flac"),
+                                 QStringLiteral("/music/\"quoted\"/20250301-140335_162550000_FMN.wav")};
+    {
+        ListeningHistory history(m_path);
+        history.append(row);
+        QCOMPARE(history.data(history.index(0, ListeningHistory::RecordingsColumn)).toString(),
+                 QStringLiteral("20250301-140305_162550000_FMN.flac, 20250301-140335_162550000_FMN.wav"));
+    }
+    ListeningHistory again(m_path);
+    QCOMPARE(again.loadReport(), QString());
+    QCOMPARE(again.rowCount(), 1);
+    QCOMPARE(again.row(0), row);
 }
 
 void TestListeningHistory::listeningLogThatCannotBeOpened()

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Rests from the frequency reports, on a clock the test drives: which stays make a row, with
-// what start, length, mode and bookmark name.
+// what start, length, mode, bookmark name and recordings.
 
 #include "formats/ModeText.h"
 #include "listening/RestRecorder.h"
@@ -11,13 +11,16 @@
 
 namespace {
 
+// "14:03:05 145500000 FMN 2.5 NOAA 7", with " [a.flac b.flac]" after a rest with recordings.
 QString rowText(const ListeningRow& row)
 {
-    return QStringLiteral("%1 %2 %3 %4 %5")
-        .arg(row.start.time().toString(QStringLiteral("HH:mm:ss")))
-        .arg(row.hertz)
-        .arg(row.mode ? ModeText::name(*row.mode) : QStringLiteral("-"), ListeningCsv::secondsText(row.restMs),
-             row.bookmark.isEmpty() ? QStringLiteral("-") : row.bookmark);
+    const QString text = QStringLiteral("%1 %2 %3 %4 %5")
+                             .arg(row.start.time().toString(QStringLiteral("HH:mm:ss")))
+                             .arg(row.hertz)
+                             .arg(row.mode ? ModeText::name(*row.mode) : QStringLiteral("-"),
+                                  ListeningCsv::secondsText(row.restMs),
+                                  row.bookmark.isEmpty() ? QStringLiteral("-") : row.bookmark);
+    return row.recordings.isEmpty() ? text : text + QStringLiteral(" [%1]").arg(row.recordings.join(u' '));
 }
 
 } // namespace
@@ -67,6 +70,14 @@ void TestRestRecorder::rests_data()
         << QStringList{"0 frequency 145500000", "2500 finish", "2600 finish", "3000 frequency 145500000",
                        "4000 frequency 145600000"}
         << QStringList{"14:03:05 145500000 - 2.5 -"};
+    QTest::newRow("a rest links the recordings made during it")
+        << QStringList{"0 frequency 145500000", "500 recording a.flac", "1500 recording b.flac",
+                       "3000 frequency 145600000", "3500 recording c.flac", "6000 finish"}
+        << QStringList{"14:03:05 145500000 - 3.0 - [a.flac b.flac]", "14:03:08 145600000 - 3.0 - [c.flac]"};
+    QTest::newRow("a recording outside a rest, or in a stay too short, goes with no row")
+        << QStringList{"0 recording a.flac", "100 frequency 145500000", "200 recording b.flac",
+                       "1000 frequency 145600000", "4000 finish"}
+        << QStringList{"14:03:06 145600000 - 3.0 -"};
     QTest::newRow("a rest in progress is no row yet")
         << QStringList{"0 frequency 145500000", "60000 frequency 145500000"} << QStringList{};
 }
@@ -90,6 +101,8 @@ void TestRestRecorder::rests()
         clock.setElapsedMs(words.at(0).toLongLong());
         if (words.at(1) == QLatin1String("frequency"))
             recorder.takeFrequency(words.at(2).toLongLong());
+        else if (words.at(1) == QLatin1String("recording"))
+            recorder.takeRecording(words.at(2));
         else if (words.at(1) == QLatin1String("mode"))
             recorder.takeMode(*ModeText::fromName(words.at(2)));
         else
