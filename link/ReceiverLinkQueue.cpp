@@ -44,7 +44,7 @@ void ReceiverLink::tuneBy(qint64 hertz, Done done)
     // A step never changes the band: the GHz switch is the radio's own.
     const auto target = BandPlan::target(BandPlan::fullFrequency(plannedFrequency() + hertz, m_ghzBand));
     if (!target || target->ghzBand != m_ghzBand) {
-        refuse(done);
+        tell(done, Outcome::Refused);
         return;
     }
     tune(target->units, std::move(done));
@@ -60,7 +60,7 @@ void ReceiverLink::setMode(TReceiverMode mode, Done done)
 {
     const auto setting = CivFrame::modeSetting(mode);
     if (!setting) {
-        refuse(done);
+        tell(done, Outcome::Refused);
         return;
     }
     enqueue({Request::Kind::SetMode, {CivFrame::setMode(m_radioAddress, *setting)}, std::nullopt, setting->mode, {}},
@@ -146,10 +146,10 @@ qint64 ReceiverLink::plannedFrequency() const
     return m_frequency;
 }
 
-void ReceiverLink::refuse(const Done& done)
+void ReceiverLink::tell(const Done& done, Outcome outcome)
 {
     if (done)
-        done(Outcome::Refused);
+        done(outcome);
 }
 
 void ReceiverLink::enqueueFrames(Request request, const std::function<QList<QByteArray>()>& frames, Done done)
@@ -158,7 +158,7 @@ void ReceiverLink::enqueueFrames(Request request, const std::function<QList<QByt
     try {
         request.frames = frames();
     } catch (const ConversionError&) {
-        refuse(done);
+        tell(done, Outcome::Refused);
         return;
     }
     enqueue(std::move(request), std::move(done));
@@ -171,7 +171,7 @@ void ReceiverLink::enqueue(Request request, Done done)
     // Nothing can go out on a closed port, and the search has the line to itself.
     if (!isOpen() || m_searchRound > 0) {
         for (const Done& caller : std::as_const(request.callers))
-            caller(Outcome::Refused);
+            caller(Outcome::NotSent);
         return;
     }
     if (heldForJob(request))
@@ -210,6 +210,7 @@ void ReceiverLink::startNext()
     // Copies: whoever hears frameSent may queue requests of its own meanwhile.
     const Request::Kind kind = m_queue.first().kind;
     const QList<QByteArray> frames = m_queue.first().frames;
+    const qint64 sentAtNs = monotonicNs();
     // Bytes still waiting for the line go out first: the wait runs from when ours are on it.
     qsizetype bytesOut = pdComPort->bytesUnsent();
     try {
@@ -223,30 +224,32 @@ void ReceiverLink::startNext()
         return;
     }
     int repliesOwed = 0;
-    int waitMs = ReplyWaitMs;
+    qsizetype replyBytes = AcknowledgementBytes;
     switch (kind) {
     case Request::Kind::Tune:
         repliesOwed = 2;
-        waitMs += lineTimeMs(bytesOut + 2 * FrequencyReplyBytes);
+        replyBytes = 2 * FrequencyReplyBytes;
         break;
     case Request::Kind::ReadFrequency:
         repliesOwed = 1;
-        waitMs += lineTimeMs(bytesOut + FrequencyReplyBytes);
+        replyBytes = FrequencyReplyBytes;
         break;
     case Request::Kind::ReadMode:
         repliesOwed = 1;
+        replyBytes = ModeReplyBytes;
         m_modeReplies->setEnabled(true);
-        waitMs += lineTimeMs(bytesOut + ModeReplyBytes);
         break;
     case Request::Kind::SetMode:
     case Request::Kind::Command:
-        waitMs = lineTimeMs(bytesOut + AcknowledgementBytes) + AcknowledgementMarginMs;
         break;
     }
     if (!m_onWire || m_queue.isEmpty())
         return;
-    m_queue.first().repliesOwed = repliesOwed;
-    tmrTimeOut->start(waitMs);
+    Request& head = m_queue.first();
+    head.repliesOwed = repliesOwed;
+    head.sentAtNs = sentAtNs;
+    head.lineMs = lineTimeMs(bytesOut + replyBytes);
+    tmrTimeOut->start(head.lineMs + (repliesOwed > 0 ? replyWaitMs() : AcknowledgementMarginMs));
 }
 
 void ReceiverLink::finish(Outcome outcome)
@@ -254,7 +257,9 @@ void ReceiverLink::finish(Outcome outcome)
     if (!m_onWire || m_queue.isEmpty())
         return;
     tmrTimeOut->stop();
-    m_modeReplies->setEnabled(false);
+    m_resend->stop();
+    // A read of the mode that timed out may still be answered: its reply is taken, late.
+    m_modeReplies->setEnabled(m_late && m_late->kind == Request::Kind::ReadMode);
     m_onWire = false;
     const Request request = m_queue.takeFirst();
     for (const Done& caller : request.callers)
@@ -265,6 +270,7 @@ void ReceiverLink::finish(Outcome outcome)
 void ReceiverLink::failAll(Outcome outcome)
 {
     tmrTimeOut->stop();
+    m_resend->stop();
     m_onWire = false;
     const QList<Request> waiting = std::exchange(m_queue, {});
     for (const Request& request : waiting) {
@@ -288,6 +294,7 @@ void ReceiverLink::requestTimedOut()
         finish(Outcome::Confirmed);
         return;
     }
+    expectLateReplies(m_queue.first());
     emit replyTimedOut();
     if (!m_heardOnWire && m_answering) {
         m_answering = false;
@@ -304,6 +311,7 @@ void ReceiverLink::replyCame()
     Request& request = m_queue.first();
     if (--request.repliesOwed > 0)
         return;
+    noteReplyTime(request.sentAtNs, request.lineMs);
     // A tune whose replies all carry another frequency was overtaken by the front panel: the
     // radio answers, but not where it was asked to be.
     finish(request.kind != Request::Kind::Tune || request.confirmed ? Outcome::Confirmed : Outcome::TimedOut);

@@ -26,6 +26,7 @@ RadioBackend::Result resultOf(ReceiverLink::Outcome outcome)
     switch (outcome) {
     case ReceiverLink::Outcome::Confirmed:
         return RadioBackend::Result::Ok;
+    case ReceiverLink::Outcome::NotSent: // a search has the line
     case ReceiverLink::Outcome::Refused:
         return RadioBackend::Result::Refused;
     case ReceiverLink::Outcome::TimedOut:
