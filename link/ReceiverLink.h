@@ -216,6 +216,7 @@ private:
         int repliesOwed = 0;
         bool confirmed = false; // a report carried the frequency a tune asked for
         int resends = 0; // after collisions
+        int repliesOwedAtCollision = 0;
         // When its frames went on the line, and the line time of those and of its replies.
         qint64 sentAtNs = 0;
         int lineMs = 0;

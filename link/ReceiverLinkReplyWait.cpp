@@ -16,8 +16,10 @@
 
 namespace {
 
-// The pause before frames go out again after a collision: long enough for the other party to
-// finish, random so that two controllers that collided do not collide again.
+// The pause before frames go out again after a collision: a reply's time on the line, so that
+// one still coming ends the pause instead of meeting our frames, and a random part, so that two
+// controllers that collided do not collide again.
+constexpr qsizetype LongestReplyBytes = 11;
 constexpr int CollisionPauseMinMs = 10;
 constexpr int CollisionPauseMaxMs = 40;
 
@@ -95,14 +97,22 @@ void ReceiverLink::collided()
     if (head.resends >= CollisionResends)
         return;
     ++head.resends;
+    head.repliesOwedAtCollision = head.repliesOwed;
     tmrTimeOut->stop();
-    m_resend->start(int(QRandomGenerator::global()->bounded(CollisionPauseMinMs, CollisionPauseMaxMs + 1)));
+    m_resend->start(lineTimeMs(LongestReplyBytes)
+                    + int(QRandomGenerator::global()->bounded(CollisionPauseMinMs, CollisionPauseMaxMs + 1)));
 }
 
 void ReceiverLink::resend()
 {
     if (!m_onWire || m_queue.isEmpty())
         return;
+    const Request& head = m_queue.first();
+    // A reply came during the pause: the radio had the request after all, and its wait goes on.
+    if (head.repliesOwed < head.repliesOwedAtCollision) {
+        tmrTimeOut->start(replyWaitMs() + lineTimeMs(head.repliesOwed * LongestReplyBytes));
+        return;
+    }
     m_onWire = false;
     startNext();
 }
