@@ -80,6 +80,9 @@ public:
     void tune(qint32 units, Done done = {});
     // A step from plannedFrequency(); refused when it would leave the radio's band.
     void tuneBy(qint64 hertz, Done done = {});
+    // Tune to a whole frequency, GHz digit and all, as a client or the operator gives it: refused
+    // outside the bands or on the far side of the radio's band switch.
+    void tuneTo(qint64 hertz, Done done = {});
     // The set-frequency frame alone, which the radio does not answer.
     void setFrequency(qint32 units, Done done = {});
     void setMode(TReceiverMode mode, Done done = {});
@@ -136,8 +139,18 @@ public:
     // False from a request's time-out until the radio is heard again.
     bool answering() const;
 
-    // Simulation: a stand-in for the radio, whose frequency is held here; nothing goes on the
-    // line for it.
+    // What every front-end reads of the radio: the stand-in's while simulating, the radio's while
+    // it is connected and found; nullopt otherwise.
+    bool ready() const;
+    std::optional<qint64> currentFrequency() const;
+    std::optional<TReceiverMode> currentMode() const;
+    // The radio has memory channels to select, write and clear; the stand-in has none.
+    bool hasMemoryChannels() const;
+
+    // Simulation: a stand-in for the radio answers the requests (ReceiverLinkStandIn.cpp), its
+    // frequency held here; nothing goes on the line for it. A tune or a step moves the simulated
+    // frequency, a mode is taken as set, reads are confirmed with what was set, and the memory
+    // commands are refused. The radio's own reports still come in while the port is open.
     bool simulating() const;
     void setSimulation(bool on);
     qint64 simulatedFrequency() const;
@@ -267,6 +280,9 @@ private:
     bool tookLateReply(Request::Kind kind);
     void collided();
     void resend();
+
+    // True when the stand-in has answered the request, while simulating.
+    bool answeredByStandIn(const Request& request);
 
     // The job's hold on the others' requests (ReceiverLinkJob.cpp): true when the request waits
     // for the job's end instead of going in the queue.

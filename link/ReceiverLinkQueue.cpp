@@ -41,6 +41,12 @@ void ReceiverLink::tune(qint32 units, Done done)
 
 void ReceiverLink::tuneBy(qint64 hertz, Done done)
 {
+    if (m_simulating) {
+        // The stand-in's frequency moves, the GHz digit included, as the display's digits move it.
+        setSimulatedFrequency(m_simulatedFrequency + hertz);
+        tell(done, Outcome::Confirmed);
+        return;
+    }
     // A step never changes the band: the GHz switch is the radio's own.
     const auto target = BandPlan::target(BandPlan::fullFrequency(plannedFrequency() + hertz, m_ghzBand));
     if (!target || target->ghzBand != m_ghzBand) {
@@ -48,6 +54,21 @@ void ReceiverLink::tuneBy(qint64 hertz, Done done)
         return;
     }
     tune(target->units, std::move(done));
+}
+
+void ReceiverLink::tuneTo(qint64 hertz, Done done)
+{
+    if (m_simulating) {
+        // The stand-in takes any frequency: it has no band switch.
+        setSimulatedFrequency(hertz);
+        tell(done, Outcome::Confirmed);
+        return;
+    }
+    if (BandPlan::refusal(hertz, m_ghzBand)) {
+        tell(done, Outcome::Refused);
+        return;
+    }
+    tune(BandPlan::target(hertz)->units, std::move(done));
 }
 
 void ReceiverLink::setFrequency(qint32 units, Done done)
@@ -168,6 +189,8 @@ void ReceiverLink::enqueue(Request request, Done done)
 {
     if (done)
         request.callers.append(std::move(done));
+    if (answeredByStandIn(request))
+        return;
     // Nothing can go out on a closed port, and the search has the line to itself.
     if (!isOpen() || m_searchRound > 0) {
         for (const Done& caller : std::as_const(request.callers))
