@@ -118,6 +118,7 @@ void HeadlessRadio::searchEnded(ReceiverLink::Outcome outcome)
         m_quietSearch = true;
         m_searchPause->start();
         return;
+    case ReceiverLink::Outcome::NotSent:
     case ReceiverLink::Outcome::Refused:
     case ReceiverLink::Outcome::Lost:
     case ReceiverLink::Outcome::Busy:

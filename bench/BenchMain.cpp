@@ -12,6 +12,7 @@
 #include "bench/Results.h"
 #include "bench/RigctlClient.h"
 #include "bench/Scenarios.h"
+#include "bench/SilentChannels.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -138,6 +139,9 @@ Results measureEverything(int runs, int idleSeconds, int floodSeconds)
         results.memory.append({true, ours, rigctlChannelJobs(results.memoryBaud)});
     }
 
+    progress(QStringLiteral("99 memory channels read at %1 baud, all answering, then 95 silent").arg(results.memoryBaud));
+    results.silence = silentChannelReads(results.memoryBaud);
+
     progress(QStringLiteral("tuning steps with the CI-V monitor closed and open"));
     results.watchedRoundTrips = roundTripsWithMonitor(2 * runs);
     progress(QStringLiteral("a %1 s broadcast flood with the CI-V monitor open").arg(floodSeconds));
@@ -228,8 +232,22 @@ int main(int argc, char* argv[])
                                         QStringLiteral("Measure only the tuning steps at 9600 and 1200 baud."));
     const QCommandLineOption importOnly(QStringLiteral("import-only"),
                                         QStringLiteral("Measure only the large import into the memory window."));
-    parser.addOptions({output, runs, idle, flood, tuningOnly, importOnly});
+    const QCommandLineOption silenceOnly(
+        QStringLiteral("silence-only"),
+        QStringLiteral("Measure only 99 memory channels read at 1200 baud, all answering and most answering with "
+                       "silence."));
+    parser.addOptions({output, runs, idle, flood, tuningOnly, importOnly, silenceOnly});
     parser.process(application);
+    if (parser.isSet(silenceOnly)) {
+        try {
+            progress(QStringLiteral("99 memory channels read at 1200 baud, all answering, then 95 silent"));
+            std::fputs(qPrintable(silentChannelsSection(silentChannelReads(1200))), stdout);
+        } catch (const Error& error) {
+            std::fprintf(stderr, "vexar-bench: %s\n", qPrintable(error.message()));
+            return 1;
+        }
+        return 0;
+    }
     if (parser.isSet(importOnly)) {
         try {
             std::fputs(qPrintable(importSection(

@@ -162,6 +162,8 @@ QString formatResults(const Results& r)
     }
 
     text += memorySection(r);
+    if (r.silence)
+        text += silentChannelsSection(*r.silence);
 
     text += QStringLiteral("## CPU time\n\n");
     text += row({QStringLiteral("what"), QStringLiteral("runs"), QStringLiteral("wall (ms)"),

@@ -5,6 +5,7 @@
 #include "bench/ListeningResults.h"
 #include "bench/MemoryScenarios.h"
 #include "bench/MonitorScenarios.h"
+#include "bench/SilentChannels.h"
 
 #include <QList>
 #include <QString>
@@ -47,6 +48,7 @@ struct Results
     QList<Comparison> comparisons; // empty without rigctl
     int memoryBaud = 0;
     QList<ChannelRun> memory;
+    std::optional<SilentChannelReads> silence;
     QList<double> failedSearchWallMs;
     QList<double> failedSearchCpuMs;
     int idleSeconds = 0;

@@ -66,14 +66,24 @@ ReceiverLink::ReceiverLink(QObject* parent)
     m_askAgain->setSingleShot(true);
     connect(m_askAgain, &QTimer::timeout, this, &ReceiverLink::askAgain);
 
+    m_resend = new QTimer(this);
+    m_resend->setSingleShot(true);
+    m_resend->setTimerType(Qt::PreciseTimer);
+    connect(m_resend, &QTimer::timeout, this, &ReceiverLink::resend);
+
     connect(pdComPort, &ComPort::opened, this, [this] {
         m_openedAtNs = monotonicNs();
         emit opened();
     });
     connect(pdComPort, &ComPort::closed, this, &ReceiverLink::portClosed);
     connect(pdComPort, &ComPort::portLost, this, &ReceiverLink::portLost);
-    connect(pdComPort, &ComPort::received, this,
-            [this](const QByteArray& bytes) { emit bytesReceived(bytes, monotonicNs()); });
+    connect(pdComPort, &ComPort::received, this, [this](const QByteArray& bytes) {
+        emit bytesReceived(bytes, monotonicNs());
+        // The jam a radio puts on the bus when it heard two senders at once. No frame carries the
+        // byte otherwise: frequencies and channels are packed decimal digits.
+        if (bytes.contains(CivFrame::Collision))
+            collided();
+    });
 }
 
 ReceiverLink::~ReceiverLink()
@@ -159,6 +169,10 @@ void ReceiverLink::open(const LineSettings& settings)
     m_answering = true;
     m_selectedChannel.reset();
     m_memoryMode = false;
+    // Another port, rate or radio: its replies are learned again.
+    m_slowestReplyMs.reset();
+    m_fastestReplyNs.reset();
+    m_late.reset();
     pdComPort->open();
 }
 
@@ -316,8 +330,11 @@ void ReceiverLink::storeMode(TReceiverMode mode)
 
 void ReceiverLink::takeFrequency(const QByteArray& data, Source source)
 {
-    if (!dataIsReport(data, FrequencyDataLimit))
+    if (!dataIsReport(data, FrequencyDataLimit)) {
+        if (source == Source::Reply)
+            collided();
         return;
+    }
     const auto hertz = CivFrame::decodeFrequency(data);
     if (!hertz)
         return;
@@ -329,6 +346,8 @@ void ReceiverLink::takeFrequency(const QByteArray& data, Source source)
         searchTookFrequency(source);
         return;
     }
+    if (source == Source::Reply && tookLateReply(Request::Kind::ReadFrequency))
+        return;
     if (headIs(Request::Kind::Tune) && *hertz == qint64(*m_queue.first().units) * 100)
         m_queue.first().confirmed = true;
     if (source == Source::Reply && (headIs(Request::Kind::Tune) || headIs(Request::Kind::ReadFrequency)))
@@ -337,8 +356,11 @@ void ReceiverLink::takeFrequency(const QByteArray& data, Source source)
 
 void ReceiverLink::takeMode(const QByteArray& data, Source source)
 {
-    if (!dataIsReport(data, ModeDataLimit))
+    if (!dataIsReport(data, ModeDataLimit)) {
+        if (source == Source::Reply)
+            collided();
         return;
+    }
     const auto mode = CivFrame::decodeMode(data);
     if (!mode)
         return;
@@ -349,6 +371,8 @@ void ReceiverLink::takeMode(const QByteArray& data, Source source)
     // A set still waiting in the queue is where the mode is going: an older report does not undo it.
     if (!setModeWaiting())
         storeMode(*mode);
+    if (source == Source::Reply && tookLateReply(Request::Kind::ReadMode))
+        return;
     if (source == Source::Reply && headIs(Request::Kind::ReadMode))
         replyCame();
 }
@@ -367,6 +391,7 @@ void ReceiverLink::portClosed()
     // However the port closes (asked, or lost), no reply can come for anything waiting.
     tmrTimeOut->stop();
     m_askAgain->stop();
+    m_resend->stop();
     m_modeReplies->setEnabled(false);
     m_found = false;
     if (m_searchRound > 0)

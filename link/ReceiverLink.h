@@ -37,9 +37,10 @@ public:
     // How a request ended.
     enum class Outcome {
         Confirmed, // the radio reported what was asked (or, for commands it never answers, did not refuse)
-        Refused, // never sent (the port closed, a search running, nothing the radio can take), or FA
+        NotSent, // never sent: the port is not open, or a search has the line
+        Refused, // the radio said no (FA), or the request is one the radio cannot take (out of its band)
         TimedOut, // the radio did not confirm in time
-        Lost, // the port closed before the radio confirmed
+        Lost, // the port closed under the request, before the radio confirmed
         Busy, // never sent: it waited for another's job (ReceiverLinkJob) longer than JobWaitMs
     };
     Q_ENUM(Outcome)
@@ -79,6 +80,9 @@ public:
     void tune(qint32 units, Done done = {});
     // A step from plannedFrequency(); refused when it would leave the radio's band.
     void tuneBy(qint64 hertz, Done done = {});
+    // Tune to a whole frequency, GHz digit and all, as a client or the operator gives it: refused
+    // outside the bands or on the far side of the radio's band switch.
+    void tuneTo(qint64 hertz, Done done = {});
     // The set-frequency frame alone, which the radio does not answer.
     void setFrequency(qint32 units, Done done = {});
     void setMode(TReceiverMode mode, Done done = {});
@@ -135,8 +139,18 @@ public:
     // False from a request's time-out until the radio is heard again.
     bool answering() const;
 
-    // Simulation: a stand-in for the radio, whose frequency is held here; nothing goes on the
-    // line for it.
+    // What every front-end reads of the radio: the stand-in's while simulating, the radio's while
+    // it is connected and found; nullopt otherwise.
+    bool ready() const;
+    std::optional<qint64> currentFrequency() const;
+    std::optional<TReceiverMode> currentMode() const;
+    // The radio has memory channels to select, write and clear; the stand-in has none.
+    bool hasMemoryChannels() const;
+
+    // Simulation: a stand-in for the radio answers the requests (ReceiverLinkStandIn.cpp), its
+    // frequency held here; nothing goes on the line for it. A tune or a step moves the simulated
+    // frequency, a mode is taken as set, reads are confirmed with what was set, and the memory
+    // commands are refused. The radio's own reports still come in while the port is open.
     bool simulating() const;
     void setSimulation(bool on);
     qint64 simulatedFrequency() const;
@@ -150,8 +164,23 @@ public:
     // When the port last opened, on that clock; 0 before the first opening.
     qint64 openedAtNs() const;
 
-    // How long a request waits for the radio beyond the time its bytes take on the line.
+    // How long a request waits for the radio beyond the time its bytes take on the line, until
+    // the radio has answered since the port opened. Then the wait follows the radio: a few times
+    // the slowest reply it has taken (ReplyWaitFactor), never below ReplyWaitFloorMs nor above
+    // ReplyWaitMs, so that a request the radio answers with silence (a blank channel) costs little.
     static constexpr int ReplyWaitMs = 500;
+    static constexpr int ReplyWaitFactor = 4;
+    static constexpr int ReplyWaitFloorMs = 100;
+    // What a request waits now beyond its bytes' line time.
+    int replyWaitMs() const;
+    // The slowest the radio has been to answer since the port opened, beyond the line time of the
+    // bytes; nullopt before its first reply.
+    std::optional<int> slowestReplyMs() const;
+
+    // A reply broken by a collision on the bus (the radio's FC, or a frame cut by another) sends
+    // the request's frames again, after a short random pause, at most this often; then its wait
+    // runs out as usual.
+    static constexpr int CollisionResends = 2;
 
 signals:
     void opened();
@@ -199,6 +228,21 @@ private:
         // Replies still owed: the request ends when the last has come, or at its time-out.
         int repliesOwed = 0;
         bool confirmed = false; // a report carried the frequency a tune asked for
+        int resends = 0; // after collisions
+        int repliesOwedAtCollision = 0;
+        // When its frames went on the line, and the line time of those and of its replies.
+        qint64 sentAtNs = 0;
+        int lineMs = 0;
+    };
+    // Replies a timed-out request may still bring, until the wait the radio had before it
+    // answered (ReplyWaitMs) has passed: taken as late, never as the next request's.
+    struct LateReplies
+    {
+        Request::Kind kind;
+        int owed = 0;
+        qint64 sentAtNs = 0;
+        int lineMs = 0;
+        qint64 untilNs = 0;
     };
 
     void createMatchers();
@@ -213,7 +257,7 @@ private:
     void heard();
 
     // The queue (ReceiverLinkQueue.cpp).
-    static void refuse(const Done& done);
+    static void tell(const Done& done, Outcome outcome);
     void enqueueFrames(Request request, const std::function<QList<QByteArray>()>& frames, Done done);
     void enqueue(Request request, Done done);
     void command(CivFrame::Command command, const QByteArray& data, Done done);
@@ -229,6 +273,16 @@ private:
     void askAgain();
     void replyCame();
     void dropUnsent();
+    // The reply wait (ReceiverLinkReplyWait.cpp).
+    void noteReplyTime(qint64 sentAtNs, int lineMs);
+    void expectLateReplies(const Request& request);
+    // True when a reply of this kind is a late one of a timed-out request's, which it then learns from.
+    bool tookLateReply(Request::Kind kind);
+    void collided();
+    void resend();
+
+    // True when the stand-in has answered the request, while simulating.
+    bool answeredByStandIn(const Request& request);
 
     // The job's hold on the others' requests (ReceiverLinkJob.cpp): true when the request waits
     // for the job's end instead of going in the queue.
@@ -253,6 +307,7 @@ private:
     DataPacket* m_refused = nullptr;
     QTimer* tmrTimeOut = nullptr;
     QTimer* m_askAgain = nullptr;
+    QTimer* m_resend = nullptr;
 
     quint8 m_radioAddress = CivFrame::ReceiverAddress;
     qint32 m_baud = LineSettings().baud;
@@ -267,6 +322,10 @@ private:
     std::optional<int> m_selectedChannel;
     bool m_memoryMode = false;
     qint64 m_simulatedFrequency = 0;
+
+    std::optional<int> m_slowestReplyMs;
+    std::optional<qint64> m_fastestReplyNs; // from a request's frames to its last reply, line time included
+    std::optional<LateReplies> m_late;
 
     QList<Request> m_queue;
     bool m_onWire = false;

@@ -41,13 +41,34 @@ void ReceiverLink::tune(qint32 units, Done done)
 
 void ReceiverLink::tuneBy(qint64 hertz, Done done)
 {
+    if (m_simulating) {
+        // The stand-in's frequency moves, the GHz digit included, as the display's digits move it.
+        setSimulatedFrequency(m_simulatedFrequency + hertz);
+        tell(done, Outcome::Confirmed);
+        return;
+    }
     // A step never changes the band: the GHz switch is the radio's own.
     const auto target = BandPlan::target(BandPlan::fullFrequency(plannedFrequency() + hertz, m_ghzBand));
     if (!target || target->ghzBand != m_ghzBand) {
-        refuse(done);
+        tell(done, Outcome::Refused);
         return;
     }
     tune(target->units, std::move(done));
+}
+
+void ReceiverLink::tuneTo(qint64 hertz, Done done)
+{
+    if (m_simulating) {
+        // The stand-in takes any frequency: it has no band switch.
+        setSimulatedFrequency(hertz);
+        tell(done, Outcome::Confirmed);
+        return;
+    }
+    if (BandPlan::refusal(hertz, m_ghzBand)) {
+        tell(done, Outcome::Refused);
+        return;
+    }
+    tune(BandPlan::target(hertz)->units, std::move(done));
 }
 
 void ReceiverLink::setFrequency(qint32 units, Done done)
@@ -60,7 +81,7 @@ void ReceiverLink::setMode(TReceiverMode mode, Done done)
 {
     const auto setting = CivFrame::modeSetting(mode);
     if (!setting) {
-        refuse(done);
+        tell(done, Outcome::Refused);
         return;
     }
     enqueue({Request::Kind::SetMode, {CivFrame::setMode(m_radioAddress, *setting)}, std::nullopt, setting->mode, {}},
@@ -146,10 +167,10 @@ qint64 ReceiverLink::plannedFrequency() const
     return m_frequency;
 }
 
-void ReceiverLink::refuse(const Done& done)
+void ReceiverLink::tell(const Done& done, Outcome outcome)
 {
     if (done)
-        done(Outcome::Refused);
+        done(outcome);
 }
 
 void ReceiverLink::enqueueFrames(Request request, const std::function<QList<QByteArray>()>& frames, Done done)
@@ -158,7 +179,7 @@ void ReceiverLink::enqueueFrames(Request request, const std::function<QList<QByt
     try {
         request.frames = frames();
     } catch (const ConversionError&) {
-        refuse(done);
+        tell(done, Outcome::Refused);
         return;
     }
     enqueue(std::move(request), std::move(done));
@@ -168,10 +189,12 @@ void ReceiverLink::enqueue(Request request, Done done)
 {
     if (done)
         request.callers.append(std::move(done));
+    if (answeredByStandIn(request))
+        return;
     // Nothing can go out on a closed port, and the search has the line to itself.
     if (!isOpen() || m_searchRound > 0) {
         for (const Done& caller : std::as_const(request.callers))
-            caller(Outcome::Refused);
+            caller(Outcome::NotSent);
         return;
     }
     if (heldForJob(request))
@@ -210,6 +233,7 @@ void ReceiverLink::startNext()
     // Copies: whoever hears frameSent may queue requests of its own meanwhile.
     const Request::Kind kind = m_queue.first().kind;
     const QList<QByteArray> frames = m_queue.first().frames;
+    const qint64 sentAtNs = monotonicNs();
     // Bytes still waiting for the line go out first: the wait runs from when ours are on it.
     qsizetype bytesOut = pdComPort->bytesUnsent();
     try {
@@ -223,30 +247,32 @@ void ReceiverLink::startNext()
         return;
     }
     int repliesOwed = 0;
-    int waitMs = ReplyWaitMs;
+    qsizetype replyBytes = AcknowledgementBytes;
     switch (kind) {
     case Request::Kind::Tune:
         repliesOwed = 2;
-        waitMs += lineTimeMs(bytesOut + 2 * FrequencyReplyBytes);
+        replyBytes = 2 * FrequencyReplyBytes;
         break;
     case Request::Kind::ReadFrequency:
         repliesOwed = 1;
-        waitMs += lineTimeMs(bytesOut + FrequencyReplyBytes);
+        replyBytes = FrequencyReplyBytes;
         break;
     case Request::Kind::ReadMode:
         repliesOwed = 1;
+        replyBytes = ModeReplyBytes;
         m_modeReplies->setEnabled(true);
-        waitMs += lineTimeMs(bytesOut + ModeReplyBytes);
         break;
     case Request::Kind::SetMode:
     case Request::Kind::Command:
-        waitMs = lineTimeMs(bytesOut + AcknowledgementBytes) + AcknowledgementMarginMs;
         break;
     }
     if (!m_onWire || m_queue.isEmpty())
         return;
-    m_queue.first().repliesOwed = repliesOwed;
-    tmrTimeOut->start(waitMs);
+    Request& head = m_queue.first();
+    head.repliesOwed = repliesOwed;
+    head.sentAtNs = sentAtNs;
+    head.lineMs = lineTimeMs(bytesOut + replyBytes);
+    tmrTimeOut->start(head.lineMs + (repliesOwed > 0 ? replyWaitMs() : AcknowledgementMarginMs));
 }
 
 void ReceiverLink::finish(Outcome outcome)
@@ -254,7 +280,9 @@ void ReceiverLink::finish(Outcome outcome)
     if (!m_onWire || m_queue.isEmpty())
         return;
     tmrTimeOut->stop();
-    m_modeReplies->setEnabled(false);
+    m_resend->stop();
+    // A read of the mode that timed out may still be answered: its reply is taken, late.
+    m_modeReplies->setEnabled(m_late && m_late->kind == Request::Kind::ReadMode);
     m_onWire = false;
     const Request request = m_queue.takeFirst();
     for (const Done& caller : request.callers)
@@ -265,6 +293,7 @@ void ReceiverLink::finish(Outcome outcome)
 void ReceiverLink::failAll(Outcome outcome)
 {
     tmrTimeOut->stop();
+    m_resend->stop();
     m_onWire = false;
     const QList<Request> waiting = std::exchange(m_queue, {});
     for (const Request& request : waiting) {
@@ -288,6 +317,7 @@ void ReceiverLink::requestTimedOut()
         finish(Outcome::Confirmed);
         return;
     }
+    expectLateReplies(m_queue.first());
     emit replyTimedOut();
     if (!m_heardOnWire && m_answering) {
         m_answering = false;
@@ -304,6 +334,7 @@ void ReceiverLink::replyCame()
     Request& request = m_queue.first();
     if (--request.repliesOwed > 0)
         return;
+    noteReplyTime(request.sentAtNs, request.lineMs);
     // A tune whose replies all carry another frequency was overtaken by the front panel: the
     // radio answers, but not where it was asked to be.
     finish(request.kind != Request::Kind::Tune || request.confirmed ? Outcome::Confirmed : Outcome::TimedOut);

@@ -15,7 +15,7 @@
 void ReceiverLink::search(Done done)
 {
     if (m_searchRound > 0 || !isOpen()) {
-        refuse(done);
+        tell(done, Outcome::NotSent);
         return;
     }
     m_searchDone = std::move(done);

@@ -4,6 +4,7 @@
 #include "link/ReceiverLink.h"
 #include "memory/MemoryTable.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 
 using Kind = MemoryStep::Kind;
@@ -44,12 +45,16 @@ void MemoryConversation::sendNext()
         return;
     }
     const int ticket = ++m_ticket;
+    QElapsedTimer clock;
+    clock.start();
     // The link may answer at once (a refusal); the next step then still starts from the event
     // loop, not from inside this one.
-    const ReceiverLink::Done done = [self = QPointer(this), ticket](Outcome outcome) {
+    const ReceiverLink::Done done = [self = QPointer(this), ticket, clock](Outcome outcome) {
+        const int tookMs = int(clock.elapsed());
         if (self)
             QMetaObject::invokeMethod(
-                self, [self, ticket, outcome] { self->stepEnded(ticket, outcome); }, Qt::QueuedConnection);
+                self, [self, ticket, outcome, tookMs] { self->stepEnded(ticket, outcome, tookMs); },
+                Qt::QueuedConnection);
     };
     switch (step->kind) {
     case Kind::SelectVfoMode:
@@ -82,25 +87,24 @@ void MemoryConversation::sendNext()
     }
 }
 
-void MemoryConversation::stepEnded(int ticket, Outcome outcome)
+void MemoryConversation::stepEnded(int ticket, Outcome outcome, int tookMs)
 {
     if (!m_job || ticket != m_ticket)
         return;
     const std::optional<MemoryStep> step = m_job->nextStep();
     if (!step)
         return;
-    apply(m_job->finish(resultOf(*step, outcome)));
+    apply(m_job->finish(resultOf(*step, outcome, tookMs)));
     emit progress(m_job->channelsDone(), m_job->channelsTotal());
     sendNext();
 }
 
-StepResult MemoryConversation::resultOf(const MemoryStep& step, Outcome outcome) const
+StepResult MemoryConversation::resultOf(const MemoryStep& step, Outcome outcome, int tookMs) const
 {
-    // The link refuses what it cannot send once the port is closed: for the job that is the
-    // port lost, not a radio that said no.
-    if (outcome == Outcome::Refused && !m_link.isOpen())
-        return {Outcome::Lost, 0, std::nullopt};
-    StepResult result{outcome, 0, std::nullopt};
+    // What the link could not send, the port being closed, is for the job the port lost.
+    if (outcome == Outcome::NotSent)
+        outcome = Outcome::Lost;
+    StepResult result{outcome, 0, std::nullopt, tookMs};
     if (outcome != Outcome::Confirmed)
         return result;
     if (step.kind == Kind::ReadFrequency)

@@ -34,8 +34,8 @@ signals:
 
 private:
     void sendNext();
-    void stepEnded(int ticket, ReceiverLink::Outcome outcome);
-    StepResult resultOf(const MemoryStep& step, ReceiverLink::Outcome outcome) const;
+    void stepEnded(int ticket, ReceiverLink::Outcome outcome, int tookMs);
+    StepResult resultOf(const MemoryStep& step, ReceiverLink::Outcome outcome, int tookMs) const;
     void apply(const QList<MemoryJob::Event>& events);
 
     ReceiverLink& m_link;

@@ -108,6 +108,7 @@ private:
         MemoryStep step;
         Purpose purpose = Purpose::EnterVfo;
         int attempt = 1;
+        qint64 waitedMs = 0; // by the attempts before this one
     };
     // A channel whose read got no reply twice: blank, if the radio answers a later read.
     struct Silence
@@ -129,7 +130,7 @@ private:
     void handle(const Planned& done, const StepResult& result, QList<Event>& events);
     void handleRead(const Planned& done, const StepResult& result, QList<Event>& events);
     void handleRestore(const Planned& done, const StepResult& result);
-    void retry(const Planned& done);
+    void retry(const Planned& done, const StepResult& result);
     void channelRead(const ChannelSlot& contents, QList<Event>& events);
     void channelFailed(const QString& reason);
     void stop(const QString& problem);

@@ -9,8 +9,9 @@ using Outcome = ReceiverLink::Outcome;
 namespace {
 
 // A radio deaf for a while mid-job may be back within seconds: the reads that put the VFO back
-// are asked this often (each waits half a second and more) before the job gives up on it.
-constexpr int RestoreReadAttempts = 12;
+// are asked again for this long before the job gives up on it. Time, not a count: the link's
+// wait for a reply shortens once it knows how quickly the radio answers.
+constexpr qint64 RestorePatienceMs = 12 * ReceiverLink::ReplyWaitMs;
 
 } // namespace
 
@@ -34,7 +35,7 @@ void MemoryJob::handle(const Planned& done, const StepResult& result, QList<Even
         if (confirmed && result.hertz > 0)
             m_vfoHertz = result.hertz;
         else if (result.outcome == Outcome::TimedOut && done.attempt == 1)
-            retry(done);
+            retry(done, result);
         else
             stop(QStringLiteral("the radio did not report its frequency"));
         break;
@@ -43,7 +44,7 @@ void MemoryJob::handle(const Planned& done, const StepResult& result, QList<Even
             m_vfoMode = result.mode;
             m_found = ChannelContents{*m_vfoHertz, *result.mode};
         } else if (result.outcome == Outcome::TimedOut && done.attempt == 1) {
-            retry(done);
+            retry(done, result);
         } else {
             stop(QStringLiteral("the radio did not report its mode"));
         }
@@ -103,7 +104,7 @@ void MemoryJob::handleRead(const Planned& done, const StepResult& result, QList<
 {
     if (result.outcome == Outcome::TimedOut) {
         if (done.attempt == 1) {
-            retry(done);
+            retry(done, result);
         } else if (done.purpose == Purpose::ReadFrequency) {
             m_silences.append({m_current->channel, m_kind == Kind::Write, m_current->contents});
             m_currentSettled = true;
@@ -174,17 +175,19 @@ void MemoryJob::handleRestore(const Planned& done, const StepResult& result)
     }
     if (confirmed || done.purpose == Purpose::Refresh)
         return;
-    if (result.outcome == Outcome::TimedOut && done.attempt < (check ? RestoreReadAttempts : 2)) {
-        retry(done);
+    const bool patient = check ? done.waitedMs + result.tookMs < RestorePatienceMs : done.attempt < 2;
+    if (result.outcome == Outcome::TimedOut && patient) {
+        retry(done, result);
         return;
     }
     m_report.restored = false;
 }
 
-void MemoryJob::retry(const Planned& done)
+void MemoryJob::retry(const Planned& done, const StepResult& result)
 {
     Planned again = done;
     ++again.attempt;
+    again.waitedMs += result.tookMs;
     m_queue.push_front(again);
 }
 

@@ -39,4 +39,6 @@ struct StepResult
     qint64 hertz = 0;
     // For a confirmed ReadMode: the mode reported.
     std::optional<TReceiverMode> mode;
+    // How long the request took on the link; a whole reply wait unless told.
+    int tookMs = ReceiverLink::ReplyWaitMs;
 };

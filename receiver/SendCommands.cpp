@@ -34,9 +34,9 @@ void TfrmReceiver::SendMode(TReceiverMode mode)
 
 TReceiverMode TfrmReceiver::GetMode()
 {
-    // Answers at once with the mode held; the radio's reply, when it comes, updates it.
-    if (!FSimulation())
-        link->readMode();
+    // Answers at once with the mode held; the radio's reply, when it comes, updates it. While
+    // simulating the link's stand-in answers, and nothing goes on the line.
+    link->readMode();
     return FMode();
 }
 

@@ -3,7 +3,6 @@
 
 #include "audio/AudioChannel.h"
 
-#include "link/BandPlan.h"
 #include "link/ReceiverLink.h"
 
 #include <QDebug>
@@ -26,6 +25,7 @@ RadioBackend::Result resultOf(ReceiverLink::Outcome outcome)
     switch (outcome) {
     case ReceiverLink::Outcome::Confirmed:
         return RadioBackend::Result::Ok;
+    case ReceiverLink::Outcome::NotSent: // a search has the line
     case ReceiverLink::Outcome::Refused:
         return RadioBackend::Result::Refused;
     case ReceiverLink::Outcome::TimedOut:
@@ -72,60 +72,31 @@ LinkRadio::LinkRadio(ReceiverLink* link, QObject* parent)
 
 LinkRadio::~LinkRadio() = default;
 
-bool LinkRadio::connected() const
-{
-    return m_link->isOpen() && m_link->found();
-}
-
 std::optional<qint64> LinkRadio::frequency() const
 {
-    if (m_link->simulating())
-        return m_link->simulatedFrequency();
-    if (!connected())
-        return std::nullopt;
-    return m_link->fullFrequency();
+    return m_link->currentFrequency();
 }
 
 std::optional<TReceiverMode> LinkRadio::mode() const
 {
-    // Simulating, the mode is whatever was last chosen; the window starts in AM.
-    if (m_link->simulating())
-        return m_link->mode().value_or(rmAM);
-    if (!connected())
-        return std::nullopt;
-    return m_link->mode();
+    return m_link->currentMode();
 }
 
 void LinkRadio::tune(qint64 hertz, Done done)
 {
-    if (m_link->simulating()) {
-        m_link->setSimulatedFrequency(hertz);
-        done(Result::Ok);
-        return;
-    }
-    if (!connected()) {
+    if (!m_link->ready()) {
         done(Result::NoRadio);
         return;
     }
     // The band switch is the operator's: a frequency on its other side cannot be reached.
-    if (BandPlan::refusal(hertz, m_link->ghzBand())) {
-        done(Result::Refused);
-        return;
-    }
-    m_link->tune(BandPlan::target(hertz)->units,
-                 [done = std::move(done)](ReceiverLink::Outcome outcome) { done(resultOf(outcome)); });
+    m_link->tuneTo(hertz, [done = std::move(done)](ReceiverLink::Outcome outcome) { done(resultOf(outcome)); });
 }
 
 RadioBackend::Result LinkRadio::setMode(TReceiverMode mode)
 {
-    const auto setting = CivFrame::modeSetting(mode);
-    if (!setting)
+    if (!CivFrame::modeSetting(mode))
         return Result::Refused;
-    if (m_link->simulating()) {
-        m_link->setKnownMode(setting->mode);
-        return Result::Ok;
-    }
-    if (!connected())
+    if (!m_link->ready())
         return Result::NoRadio;
     // The answer goes before the radio has the mode, so it cannot wait for a job to end.
     if (m_link->jobRunning()) {
@@ -138,23 +109,23 @@ RadioBackend::Result LinkRadio::setMode(TReceiverMode mode)
 
 std::optional<int> LinkRadio::selectedChannel() const
 {
-    if (m_link->simulating() || !connected())
+    if (!m_link->hasMemoryChannels() || !m_link->ready())
         return std::nullopt;
     return m_link->selectedChannel();
 }
 
 bool LinkRadio::memoryMode() const
 {
-    return !m_link->simulating() && connected() && m_link->memoryMode();
+    return m_link->hasMemoryChannels() && m_link->ready() && m_link->memoryMode();
 }
 
 bool LinkRadio::takesMemoryCommands(const Done& done) const
 {
-    if (m_link->simulating()) {
+    if (!m_link->hasMemoryChannels()) {
         done(Result::Unavailable);
         return false;
     }
-    if (!connected()) {
+    if (!m_link->ready()) {
         done(Result::NoRadio);
         return false;
     }

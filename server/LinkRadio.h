@@ -10,7 +10,7 @@ class ReceiverLink;
 
 // The radio as the link knows it, for the network server: reads answer from the link's state,
 // tunings and mode changes go through its queue like everyone else's. While the link simulates,
-// clients read and set the simulated frequency instead.
+// its stand-in answers them, and clients read and set the simulated frequency.
 class LinkRadio : public RadioBackend
 {
     Q_OBJECT
@@ -34,7 +34,6 @@ public:
     std::optional<Strength> strength() const override;
 
 private:
-    bool connected() const;
     // False, after telling done why, when no memory command can go to the radio.
     bool takesMemoryCommands(const Done& done) const;
 

@@ -282,7 +282,7 @@ void TestReceiverLink::openingFails()
     QVERIFY(!link.isOpen());
     std::optional<ReceiverLink::Outcome> outcome;
     link.readFrequency([&outcome](ReceiverLink::Outcome ended) { outcome = ended; });
-    QCOMPARE(outcome, std::optional(ReceiverLink::Outcome::Refused));
+    QCOMPARE(outcome, std::optional(ReceiverLink::Outcome::NotSent));
 }
 
 void TestReceiverLink::noTimeOutOnceClosed_data()
