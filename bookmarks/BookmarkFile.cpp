@@ -4,7 +4,7 @@
 #include "formats/CsvText.h"
 #include "formats/ModeText.h"
 #include "formats/TextFile.h"
-#include "link/BandPlan.h"
+#include "frequency/BandPlan.h"
 #include "platform/application/Errors.h"
 #include "platform/registry/HiveFile.h"
 
@@ -46,7 +46,7 @@ std::variant<Bookmark, QString> parseRow(const CsvText::Record& record)
         return QStringLiteral("unknown mode '%1'").arg(record.fields.at(2));
     bookmark.mode = mode->mode;
     bookmark.stereo = mode->stereo;
-    if (const std::optional<QString> problem = bandProblem(bookmark.hertz))
+    if (const std::optional<QString> problem = BandPlan::bandProblem(bookmark.hertz))
         return *problem;
     bookmark.tags = tagsFromText(record.fields.at(3));
     bookmark.note = record.fields.at(4);

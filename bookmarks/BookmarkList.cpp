@@ -2,7 +2,7 @@
 #include "bookmarks/BookmarkList.h"
 
 #include "formats/ModeText.h"
-#include "link/BandPlan.h"
+#include "frequency/BandPlan.h"
 #include "platform/application/Errors.h"
 #include "frequency/FrequencyInput.h"
 
@@ -208,7 +208,7 @@ QString BookmarkList::nameAt(qint64 hertz) const
 
 Bookmark BookmarkList::checked(const Bookmark& bookmark)
 {
-    if (const std::optional<QString> problem = bandProblem(bookmark.hertz))
+    if (const std::optional<QString> problem = BandPlan::bandProblem(bookmark.hertz))
         throw Error(QStringLiteral("No bookmark at %1 Hz: %2.").arg(bookmark.hertz).arg(*problem));
     if (bookmark.mode == rmPowerOff)
         throw Error(QStringLiteral("No bookmark without a receiving mode."));

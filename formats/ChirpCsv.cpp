@@ -3,7 +3,7 @@
 
 #include "formats/CsvText.h"
 #include "formats/TextLines.h"
-#include "link/BandPlan.h"
+#include "frequency/BandPlan.h"
 
 #include <QSet>
 
@@ -149,7 +149,7 @@ public:
         if (match == std::end(modesRead))
             return QStringLiteral("unknown mode '%1'").arg(mode);
         row.mode = match->mode;
-        if (const std::optional<QString> problem = bandProblem(row.hertz))
+        if (const std::optional<QString> problem = BandPlan::bandProblem(row.hertz))
             return *problem;
         row.name = value(record, NameColumn);
         row.comment = value(record, CommentColumn);

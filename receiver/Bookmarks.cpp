@@ -10,7 +10,7 @@
 #include "bookmarks/BookmarkDock.h"
 #include "bookmarks/BookmarkExchange.h"
 #include "bookmarks/BookmarkList.h"
-#include "link/BandPlan.h"
+#include "frequency/BandPlan.h"
 #include "link/ReceiverLink.h"
 #include "platform/application/Guard.h"
 #include "platform/application/Messages.h"

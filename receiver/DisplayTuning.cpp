@@ -4,7 +4,7 @@
 
 #include "receiver/TfrmReceiver.h"
 
-#include "link/BandPlan.h"
+#include "frequency/BandPlan.h"
 #include "platform/application/Guard.h"
 #include "receiver/DisplayDigits.h"
 #include "frequency/FrequencyInput.h"

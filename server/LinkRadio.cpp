@@ -3,7 +3,7 @@
 
 #include "audio/AudioChannel.h"
 
-#include "link/BandPlan.h"
+#include "frequency/BandPlan.h"
 #include "link/ReceiverLink.h"
 
 #include <QDebug>

@@ -241,7 +241,7 @@ void TestListeningHistory::unreadableRowsSkipped_data()
     const QByteArray header = "Start,Hertz,Mode,Seconds,Bookmark\r\n";
     const QByteArray good = "2025-03-01T14:03:05Z,162550000,FMN,3.0,NOAA 7\r\n";
     QTest::newRow("blank channel") << header + good + "2025-03-01T14:04:05Z,0,FMN,2.5,\r\n" + good << 2
-                                   << "line 3: 0 Hz is outside the receiver's bands";
+                                   << "line 3: Outside the bands 25-1000, 1025-2000 MHz";
     QTest::newRow("bad time") << header + good + "yesterday,162550000,FMN,3.0,\r\n"
                               << 1 << "line 3: bad time in Start: 'yesterday'";
     QTest::newRow("bad frequency") << header + "2025-03-01T14:03:05Z,16255x,FMN,3.0,\r\n" + good << 1

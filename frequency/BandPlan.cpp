@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "link/BandPlan.h"
+#include "frequency/BandPlan.h"
 
 namespace BandPlan {
 
@@ -17,6 +17,13 @@ std::optional<Target> target(qint64 wanted)
 QString outsideTheBands()
 {
     return QStringLiteral("Outside the bands 25-1000, 1025-2000 MHz");
+}
+
+std::optional<QString> bandProblem(qint64 hertz)
+{
+    if (target(hertz))
+        return std::nullopt;
+    return outsideTheBands();
 }
 
 std::optional<QString> refusal(qint64 hertz, bool ghzBand)
