@@ -13,6 +13,7 @@
 #include "platform/application/Guard.h"
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryErrors.h"
+#include "settings/SettingsKeys.h"
 
 #include <QActionGroup>
 #include <QDateTime>
@@ -22,8 +23,7 @@
 
 namespace {
 
-// Its own key, as the receiver's settings key is rebuilt at every close.
-const QString AudioKey = QStringLiteral("\\SOFTWARE\\Vexar\\Audio");
+const QString AudioKey = SettingsKeys::audio();
 
 struct AudioSettings
 {

@@ -5,9 +5,9 @@
 #include "receiver/TfrmReceiver.h"
 
 #include "frequency/BandPlan.h"
-#include "platform/application/Guard.h"
-#include "receiver/DisplayDigits.h"
+#include "frequency/DisplayDigits.h"
 #include "frequency/FrequencyInput.h"
+#include "platform/application/Guard.h"
 
 #include <QtNumeric>
 
