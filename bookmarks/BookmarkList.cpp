@@ -3,8 +3,9 @@
 
 #include "formats/ModeText.h"
 #include "frequency/BandPlan.h"
-#include "platform/application/Errors.h"
 #include "frequency/FrequencyInput.h"
+#include "frequency/FrequencyText.h"
+#include "platform/application/Errors.h"
 
 #include <algorithm>
 
@@ -13,11 +14,6 @@ namespace {
 qint64 channelOf(qint64 hertz)
 {
     return hertz / 100;
-}
-
-QString megahertzText(qint64 hertz)
-{
-    return QStringLiteral("%1.%2").arg(hertz / 1'000'000).arg(hertz % 1'000'000 / 100, 4, 10, QLatin1Char('0'));
 }
 
 } // namespace

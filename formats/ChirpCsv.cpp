@@ -4,6 +4,7 @@
 #include "formats/CsvText.h"
 #include "formats/TextLines.h"
 #include "frequency/BandPlan.h"
+#include "frequency/FrequencyText.h"
 
 #include <QSet>
 
@@ -90,13 +91,6 @@ std::optional<qint64> hertzFromText(QStringView text, QChar decimalPoint)
     const qint64 megahertz = whole.isEmpty() ? 0 : whole.toLongLong();
     const qint64 part = fraction.isEmpty() ? 0 : fraction.toString().leftJustified(FractionDigits, u'0').toLongLong();
     return BandPlan::nearestStep(megahertz * HertzPerMegahertz + part);
-}
-
-QString megahertzText(qint64 hertz)
-{
-    return QStringLiteral("%1.%2")
-        .arg(hertz / HertzPerMegahertz)
-        .arg(hertz % HertzPerMegahertz, FractionDigits, 10, QLatin1Char('0'));
 }
 
 bool isComment(const CsvText::Record& record)
@@ -249,7 +243,7 @@ QString write(const QList<FrequencyRow>& rows)
                 ++nextFree;
             location = nextFree++;
         }
-        text += CsvText::line({QString::number(location), row.name, megahertzText(row.hertz), QString(),
+        text += CsvText::line({QString::number(location), row.name, megahertzText(row.hertz, FractionDigits), QString(),
                                QStringLiteral("0.000000"), QString(), QStringLiteral("88.5"), QStringLiteral("88.5"),
                                QStringLiteral("023"), QStringLiteral("NN"), chirpMode(row.mode), QStringLiteral("5.00"),
                                QString(), row.comment, QString(), QString(), QString()},

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frequency/BandPlan.h"
 
+#include "frequency/FrequencyText.h"
+
 namespace BandPlan {
 
 std::optional<Target> target(qint64 wanted)
@@ -34,7 +36,7 @@ std::optional<QString> refusal(qint64 hertz, bool ghzBand)
     if (reached->ghzBand == ghzBand)
         return std::nullopt;
     return QStringLiteral("%1 MHz needs the radio's GHz switch %2: set it, and the GHz box, first")
-        .arg(double(hertz) / 1e6, 0, 'f', 4)
+        .arg(megahertzText(hertz))
         .arg(reached->ghzBand ? QStringLiteral("on") : QStringLiteral("off"));
 }
 

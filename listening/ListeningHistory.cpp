@@ -3,18 +3,10 @@
 
 #include "formats/CsvText.h"
 #include "formats/ModeText.h"
+#include "frequency/FrequencyText.h"
 #include "platform/registry/HiveFile.h"
 
 #include <algorithm>
-
-namespace {
-
-QString megahertzText(qint64 hertz)
-{
-    return QStringLiteral("%1.%2").arg(hertz / 1'000'000).arg(hertz % 1'000'000 / 100, 4, 10, QLatin1Char('0'));
-}
-
-} // namespace
 
 ListeningHistory::ListeningHistory(const QString& path, qsizetype capacity, QObject* parent)
     : QAbstractTableModel(parent),

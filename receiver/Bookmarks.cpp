@@ -11,6 +11,7 @@
 #include "bookmarks/BookmarkExchange.h"
 #include "bookmarks/BookmarkList.h"
 #include "frequency/BandPlan.h"
+#include "frequency/FrequencyText.h"
 #include "link/ReceiverLink.h"
 #include "platform/application/Guard.h"
 #include "platform/application/Messages.h"
@@ -130,7 +131,7 @@ void TfrmReceiver::mnuAddBookmarkClick()
                                       .arg(m_bookmarks->at(*listed).name));
     } else {
         // Named by its frequency until the listener types a name over it.
-        m_bookmarks->add({QStringLiteral("%1 MHz").arg(double(hertz) / 1e6, 0, 'f', 4), hertz, FMode(), {}, {}});
+        m_bookmarks->add({QStringLiteral("%1 MHz").arg(megahertzText(hertz)), hertz, FMode(), {}, {}});
     }
     dwBookmarks->show();
     dwBookmarks->raise();
