@@ -8,8 +8,6 @@
 #include "platform/application/Errors.h"
 #include "platform/registry/HiveFile.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -132,24 +130,18 @@ QString BookmarkFile::defaultPath()
 BookmarkFile::Loaded BookmarkFile::load() const
 {
     Loaded loaded;
-    const QFileInfo info(m_path);
-    if (!info.exists() && !info.isSymLink())
+    const TextFile::Loaded file = TextFile::load(m_path, MostBytes);
+    if (!file.exists)
         return loaded;
-    if (!info.isFile()) {
-        loaded.error = QStringLiteral("it is not a plain file");
-        return loaded;
-    }
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        loaded.error = file.errorString();
+    if (!file.unreadable.isEmpty()) {
+        loaded.error = file.unreadable;
         return loaded;
     }
     Parsed parsed;
-    if (file.size() > MostBytes)
-        parsed.damage.append({0, {}, QStringLiteral("the file is larger than 16 MiB")});
+    if (!file.oversize.isEmpty())
+        parsed.damage.append({0, {}, file.oversize});
     else
-        parsed = parse(file.readAll());
-    file.close();
+        parsed = parse(file.bytes);
     loaded.bookmarks = std::move(parsed.bookmarks);
     loaded.damage = std::move(parsed.damage);
     if (loaded.damage.isEmpty())

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -76,6 +77,7 @@ private slots:
     void unreadableRowsSkipped();
     void damagedFileKeptAside_data();
     void damagedFileKeptAside();
+    void oversizeFileKeptAside();
     void fullDiskLeavesRowsWhole();
     void fullDiskKeepsTheFileWritingItAnew();
     void fullDiskLeavesTheDamagedFileInPlace();
@@ -314,6 +316,25 @@ void TestListeningHistory::damagedFileKeptAside()
     QVERIFY2(history.loadSummary().contains(m_folder.filePath(aside.first())), qPrintable(history.loadSummary()));
     QCOMPARE(contents(m_path), history.csvText().toUtf8());
     QVERIFY(ListeningHistory(m_path).loadReport().isEmpty());
+}
+
+// A file larger than the log ever writes is set aside unread, as the bookmarks' is, and the log
+// goes on in a fresh file: the old file is still there, and new rows are saved.
+void TestListeningHistory::oversizeFileKeptAside()
+{
+    {
+        QFile file(m_path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(64 * 1024 * 1024 + 1));
+    }
+    ListeningHistory history(m_path);
+    QCOMPARE(history.rowCount(), 0);
+    const QStringList aside = QDir(m_folder.path()).entryList({QStringLiteral("listening-log.csv.damaged-*")});
+    QCOMPARE(aside.size(), 1);
+    QCOMPARE(QFileInfo(m_folder.filePath(aside.first())).size(), 64 * 1024 * 1024 + 1);
+    QVERIFY2(history.loadReport().contains("the file is larger than 64 MiB"), qPrintable(history.loadReport()));
+    history.append(rest(0, 162'550'000, 3'000));
+    QCOMPARE(ListeningHistory(m_path).rowCount(), 1);
 }
 
 // On a full disk a row goes whole or not at all: the file is cut back to its rows, the failure
