@@ -3,7 +3,7 @@
 
 #include "memory/window/TfrmMemories.h"
 #include "platform/application/Guard.h"
-#include "platform/widgets/ScreenFit.h"
+#include "platform/widgets/WindowDoor.h"
 
 void TfrmReceiver::AddMemoriesMenu()
 {
@@ -16,12 +16,6 @@ void TfrmReceiver::AddMemoriesMenu()
 
 void TfrmReceiver::mnuMemoriesClick()
 {
-    // One window beside the receiver, kept with its table while this window lives.
-    if (!m_memories) {
-        m_memories = new TfrmMemories(link, this);
-        placeOver(m_memories, this);
-    }
-    m_memories->show();
-    m_memories->raise();
-    m_memories->activateWindow();
+    // Kept with its table while this window lives.
+    openWindow(m_memories, this, [this] { return new TfrmMemories(link, this); });
 }
