@@ -12,9 +12,9 @@
 #include "platform/application/Guard.h"
 #include "platform/application/TerminationSignals.h"
 #include "platform/registry/SerialPortMap.h"
-#include "receiver/ReceiverSettings.h"
 #include "receiver/TfrmReceiver.h"
 #include "server/RigctlServer.h"
+#include "settings/ReceiverSettings.h"
 
 #include <QApplication>
 

@@ -4,6 +4,7 @@
 #include "audio/SignalStrength.h"
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryErrors.h"
+#include "settings/SettingsKeys.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -12,7 +13,7 @@
 
 namespace {
 
-const QString AudioKey = QStringLiteral("\\SOFTWARE\\Vexar\\Audio");
+const QString AudioKey = SettingsKeys::audio();
 
 const QString InputValue = QStringLiteral("Input");
 const QString SquelchValue = QStringLiteral("Squelch");

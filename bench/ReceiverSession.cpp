@@ -3,13 +3,13 @@
 
 #include "bench/BenchError.h"
 #include "bench/EventLoop.h"
+#include "frequency/DisplayDigits.h"
 #include "link/ReceiverLink.h"
 #include "listening/RestRecorder.h"
 #include "monitor/TfrmMonitor.h"
 #include "monitor/TrafficModel.h"
 #include "platform/widgets/ArrowPair.h"
 #include "platform/widgets/DotMatrixDisplay.h"
-#include "receiver/DisplayDigits.h"
 #include "receiver/TfrmReceiver.h"
 
 #include <QAbstractButton>

@@ -2,6 +2,7 @@
 #include "bookmarks/Bookmark.h"
 
 #include "formats/ModeText.h"
+#include "frequency/FrequencyText.h"
 
 #include <algorithm>
 
@@ -25,9 +26,7 @@ QStringList tagsFromText(const QString& text)
 
 bool matchesFilter(const Bookmark& bookmark, const QString& filter)
 {
-    const QString megahertz = QStringLiteral("%1.%2")
-                                  .arg(bookmark.hertz / 1'000'000)
-                                  .arg(bookmark.hertz % 1'000'000, 6, 10, QLatin1Char('0'));
+    const QString megahertz = megahertzText(bookmark.hertz, 6);
     const QStringList searched{bookmark.name, bookmark.tags.join(u' '),
                                bookmark.note, ModeText::name(bookmark.mode),
                                megahertz,     QString::number(bookmark.hertz)};

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bookmarks/BookmarkDock.h"
 
-#include "bookmarks/BookmarkDelegate.h"
 #include "bookmarks/BookmarkFilter.h"
 #include "bookmarks/BookmarkList.h"
+#include "formats/ModeText.h"
 #include "platform/application/Guard.h"
 #include "platform/application/Messages.h"
+#include "platform/widgets/ListCellDelegate.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,11 +16,24 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+namespace {
+
+// A bookmark's mode is any of the receiver's modes.
+QStringList modeNames()
+{
+    QStringList names;
+    for (int mode = rmAM; mode < rmPowerOff; ++mode)
+        names.append(ModeText::name(TReceiverMode(mode)));
+    return names;
+}
+
+} // namespace
+
 BookmarkDock::BookmarkDock(BookmarkList* bookmarks, QWidget* parent)
     : QDockWidget(QStringLiteral("Bookmarks"), parent),
       m_bookmarks(bookmarks),
       m_filter(new BookmarkFilter(this)),
-      m_delegate(new BookmarkDelegate(this))
+      m_delegate(new ListCellDelegate({BookmarkList::ModeColumn, modeNames(), {}, false}, this))
 {
     setObjectName(QStringLiteral("dwBookmarks"));
     auto* contents = new QWidget(this);

@@ -5,7 +5,7 @@
 
 #include <QDockWidget>
 
-class BookmarkDelegate;
+class ListCellDelegate;
 class BookmarkFilter;
 class BookmarkList;
 class QAction;
@@ -48,7 +48,7 @@ private:
 
     BookmarkList* m_bookmarks;
     BookmarkFilter* m_filter;
-    BookmarkDelegate* m_delegate;
+    ListCellDelegate* m_delegate;
     QLineEdit* edBookmarkFilter;
     QTableView* tvBookmarks;
     QAction* actDeleteBookmark;

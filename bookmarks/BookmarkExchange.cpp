@@ -3,6 +3,7 @@
 
 #include "formats/TextFile.h"
 #include "formats/TextLines.h"
+#include "frequency/BandPlan.h"
 #include "platform/application/Errors.h"
 
 #include <optional>
@@ -15,7 +16,7 @@ std::optional<QString> receiverProblem(const FrequencyRow& row)
 {
     if (row.mode == rmPowerOff)
         return QStringLiteral("no receiving mode");
-    return bandProblem(row.hertz);
+    return BandPlan::bandProblem(row.hertz);
 }
 
 } // namespace

@@ -4,12 +4,10 @@
 #include "formats/CsvText.h"
 #include "formats/ModeText.h"
 #include "formats/TextFile.h"
-#include "link/BandPlan.h"
+#include "frequency/BandPlan.h"
 #include "platform/application/Errors.h"
 #include "platform/registry/HiveFile.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -46,7 +44,7 @@ std::variant<Bookmark, QString> parseRow(const CsvText::Record& record)
         return QStringLiteral("unknown mode '%1'").arg(record.fields.at(2));
     bookmark.mode = mode->mode;
     bookmark.stereo = mode->stereo;
-    if (const std::optional<QString> problem = bandProblem(bookmark.hertz))
+    if (const std::optional<QString> problem = BandPlan::bandProblem(bookmark.hertz))
         return *problem;
     bookmark.tags = tagsFromText(record.fields.at(3));
     bookmark.note = record.fields.at(4);
@@ -132,24 +130,18 @@ QString BookmarkFile::defaultPath()
 BookmarkFile::Loaded BookmarkFile::load() const
 {
     Loaded loaded;
-    const QFileInfo info(m_path);
-    if (!info.exists() && !info.isSymLink())
+    const TextFile::Loaded file = TextFile::load(m_path, MostBytes);
+    if (!file.exists)
         return loaded;
-    if (!info.isFile()) {
-        loaded.error = QStringLiteral("it is not a plain file");
-        return loaded;
-    }
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        loaded.error = file.errorString();
+    if (!file.unreadable.isEmpty()) {
+        loaded.error = file.unreadable;
         return loaded;
     }
     Parsed parsed;
-    if (file.size() > MostBytes)
-        parsed.damage.append({0, {}, QStringLiteral("the file is larger than 16 MiB")});
+    if (!file.oversize.isEmpty())
+        parsed.damage.append({0, {}, file.oversize});
     else
-        parsed = parse(file.readAll());
-    file.close();
+        parsed = parse(file.bytes);
     loaded.bookmarks = std::move(parsed.bookmarks);
     loaded.damage = std::move(parsed.damage);
     if (loaded.damage.isEmpty())

@@ -2,9 +2,10 @@
 #include "bookmarks/BookmarkList.h"
 
 #include "formats/ModeText.h"
-#include "link/BandPlan.h"
-#include "platform/application/Errors.h"
+#include "frequency/BandPlan.h"
 #include "frequency/FrequencyInput.h"
+#include "frequency/FrequencyText.h"
+#include "platform/application/Errors.h"
 
 #include <algorithm>
 
@@ -13,11 +14,6 @@ namespace {
 qint64 channelOf(qint64 hertz)
 {
     return hertz / 100;
-}
-
-QString megahertzText(qint64 hertz)
-{
-    return QStringLiteral("%1.%2").arg(hertz / 1'000'000).arg(hertz % 1'000'000 / 100, 4, 10, QLatin1Char('0'));
 }
 
 } // namespace
@@ -208,7 +204,7 @@ QString BookmarkList::nameAt(qint64 hertz) const
 
 Bookmark BookmarkList::checked(const Bookmark& bookmark)
 {
-    if (const std::optional<QString> problem = bandProblem(bookmark.hertz))
+    if (const std::optional<QString> problem = BandPlan::bandProblem(bookmark.hertz))
         throw Error(QStringLiteral("No bookmark at %1 Hz: %2.").arg(bookmark.hertz).arg(*problem));
     if (bookmark.mode == rmPowerOff)
         throw Error(QStringLiteral("No bookmark without a receiving mode."));

@@ -3,7 +3,8 @@
 
 #include "formats/CsvText.h"
 #include "formats/TextLines.h"
-#include "link/BandPlan.h"
+#include "frequency/BandPlan.h"
+#include "frequency/FrequencyText.h"
 
 #include <QSet>
 
@@ -92,13 +93,6 @@ std::optional<qint64> hertzFromText(QStringView text, QChar decimalPoint)
     return BandPlan::nearestStep(megahertz * HertzPerMegahertz + part);
 }
 
-QString megahertzText(qint64 hertz)
-{
-    return QStringLiteral("%1.%2")
-        .arg(hertz / HertzPerMegahertz)
-        .arg(hertz % HertzPerMegahertz, FractionDigits, 10, QLatin1Char('0'));
-}
-
 bool isComment(const CsvText::Record& record)
 {
     return record.fields.first().trimmed().startsWith(u'#');
@@ -149,7 +143,7 @@ public:
         if (match == std::end(modesRead))
             return QStringLiteral("unknown mode '%1'").arg(mode);
         row.mode = match->mode;
-        if (const std::optional<QString> problem = bandProblem(row.hertz))
+        if (const std::optional<QString> problem = BandPlan::bandProblem(row.hertz))
             return *problem;
         row.name = value(record, NameColumn);
         row.comment = value(record, CommentColumn);
@@ -249,7 +243,7 @@ QString write(const QList<FrequencyRow>& rows)
                 ++nextFree;
             location = nextFree++;
         }
-        text += CsvText::line({QString::number(location), row.name, megahertzText(row.hertz), QString(),
+        text += CsvText::line({QString::number(location), row.name, megahertzText(row.hertz, FractionDigits), QString(),
                                QStringLiteral("0.000000"), QString(), QStringLiteral("88.5"), QStringLiteral("88.5"),
                                QStringLiteral("023"), QStringLiteral("NN"), chirpMode(row.mode), QStringLiteral("5.00"),
                                QString(), row.comment, QString(), QString(), QString()},

@@ -59,6 +59,3 @@ struct FrequencyImport
 
     QList<FrequencyRow> frequencyRows() const;
 };
-
-// Why the receiver cannot take a frequency (outside both its bands), or nothing when it can.
-std::optional<QString> bandProblem(qint64 hertz);

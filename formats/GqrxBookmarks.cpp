@@ -2,7 +2,7 @@
 #include "formats/GqrxBookmarks.h"
 
 #include "formats/TextLines.h"
-#include "link/BandPlan.h"
+#include "frequency/BandPlan.h"
 
 #include <QSet>
 
@@ -87,7 +87,7 @@ std::variant<FrequencyRow, QString> readBookmark(const QList<QStringView>& field
         return QStringLiteral("unknown mode '%1'").arg(modulation);
     row.mode = match->mode;
     row.stereo = match->stereo;
-    if (const std::optional<QString> problem = bandProblem(row.hertz))
+    if (const std::optional<QString> problem = BandPlan::bandProblem(row.hertz))
         return *problem;
     row.name = fields.at(1).trimmed().toString();
     for (QStringView tag : fields.at(4).tokenize(u',')) {

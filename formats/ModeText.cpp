@@ -3,6 +3,8 @@
 
 #include <QMetaEnum>
 
+#include <array>
+
 namespace ModeText {
 
 namespace {
@@ -10,6 +12,23 @@ namespace {
 // The enumeration's keys without their "rm".
 constexpr qsizetype PrefixLength = 2;
 const QString StereoSuffix = QStringLiteral(" stereo");
+
+struct ModeWords
+{
+    TReceiverMode mode;
+    const char* words;
+};
+
+constexpr std::array<ModeWords, 8> Words{{
+    {rmAM, "AM"},
+    {rmFMW, "FM wide"},
+    {rmFMN, "FM narrow"},
+    {rmSSB, "SSB"},
+    {rmCW, "CW"},
+    {rmLSB, "LSB"},
+    {rmUSB, "USB"},
+    {rmPowerOff, "power off"},
+}};
 
 } // namespace
 
@@ -25,6 +44,24 @@ std::optional<TReceiverMode> fromName(QStringView name)
         const auto mode = TReceiverMode(modes.value(i));
         if (mode != rmPowerOff && name.compare(ModeText::name(mode), Qt::CaseInsensitive) == 0)
             return mode;
+    }
+    return std::nullopt;
+}
+
+QString words(TReceiverMode mode)
+{
+    for (const ModeWords& entry : Words) {
+        if (entry.mode == mode)
+            return QLatin1String(entry.words);
+    }
+    return {};
+}
+
+std::optional<TReceiverMode> fromWords(QStringView words)
+{
+    for (const ModeWords& entry : Words) {
+        if (words.compare(QLatin1String(entry.words), Qt::CaseInsensitive) == 0)
+            return entry.mode;
     }
     return std::nullopt;
 }

@@ -47,6 +47,29 @@ void replace(const QString& path, const QByteArray& bytes)
         throw Error(file.errorString());
 }
 
+Loaded load(const QString& path, qint64 mostBytes)
+{
+    Loaded loaded;
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return loaded;
+    loaded.exists = true;
+    if (!info.isFile()) {
+        loaded.unreadable = QStringLiteral("it is not a plain file");
+        return loaded;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        loaded.unreadable = file.errorString();
+        return loaded;
+    }
+    if (file.size() > mostBytes)
+        loaded.oversize = QStringLiteral("the file is larger than %1 MiB").arg(mostBytes / (1024 * 1024));
+    else
+        loaded.bytes = file.readAll();
+    return loaded;
+}
+
 QString keepAside(const QString& path)
 {
     const QString base

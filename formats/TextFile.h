@@ -9,6 +9,22 @@ class QFileDevice;
 // The program's own data files, written whole and never half.
 namespace TextFile {
 
+// A data file as loading finds it. One rule for every data file: a file larger than its reader
+// takes counts as damaged, to be kept aside like any damaged file (keepAsideAndReplace), so that
+// the program goes on with a fresh file and the old one is still there; a file that cannot be
+// read at all is left as it is, and nothing may be saved over it.
+struct Loaded
+{
+    bool exists = false;
+    QByteArray bytes;
+    QString unreadable; // why nothing could be read: not a plain file, or the system's reason
+    QString oversize; // why nothing was read: the file is larger than the reader takes
+};
+
+// Reads a data file whole when it holds at most mostBytes. A dangling link counts as a file that
+// cannot be read, since a save would replace the link.
+Loaded load(const QString& path, qint64 mostBytes);
+
 // Writes the bytes to a new file beside path and renames it over path, making the folder first
 // when there is none, so that a crash leaves the old file or the new one. Throws Error with the
 // system's reason when it cannot.

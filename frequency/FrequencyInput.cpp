@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frequency/FrequencyInput.h"
 
-#include "link/BandPlan.h"
+#include "frequency/BandPlan.h"
 
 #include <QRegularExpression>
 

@@ -19,3 +19,13 @@ QString frequencyText(qint32 hertz, bool ghzSwitch)
 
     return band + below.left(3) + QLatin1Char('.') + below.mid(3, 3) + QLatin1Char('.') + below.right(1);
 }
+
+QString megahertzText(qint64 hertz, int decimals)
+{
+    qint64 dropped = 1;
+    for (int digit = decimals; digit < 6; ++digit)
+        dropped *= 10;
+    return QStringLiteral("%1.%2")
+        .arg(hertz / 1'000'000)
+        .arg(hertz % 1'000'000 / dropped, decimals, 10, QLatin1Char('0'));
+}

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "link/ReceiverLink.h"
 
-#include "link/BandPlan.h"
+#include "frequency/BandPlan.h"
 #include "platform/serial/ComPort.h"
 #include "platform/serial/DataPacket.h"
 

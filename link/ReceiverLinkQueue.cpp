@@ -5,7 +5,7 @@
 // be a collision). A time-out drops everything not yet on the line: a radio that comes back
 // must not carry out requests nobody is waiting for any more.
 
-#include "link/BandPlan.h"
+#include "frequency/BandPlan.h"
 #include "link/ReceiverLink.h"
 #include "platform/application/Errors.h"
 #include "platform/serial/ComPort.h"

@@ -3,6 +3,7 @@
 
 #include "formats/CsvText.h"
 #include "formats/ModeText.h"
+#include "frequency/FrequencyText.h"
 #include "platform/registry/HiveFile.h"
 
 #include <QFileInfo>
@@ -10,11 +11,6 @@
 #include <algorithm>
 
 namespace {
-
-QString megahertzText(qint64 hertz)
-{
-    return QStringLiteral("%1.%2").arg(hertz / 1'000'000).arg(hertz % 1'000'000 / 100, 4, 10, QLatin1Char('0'));
-}
 
 // The recordings by their file names alone: their folder is the same for all.
 QString recordingNames(const QStringList& paths)

@@ -33,28 +33,25 @@ QString linesText(const QStringList& lines)
 
 void ListeningHistory::load()
 {
-    const QFileInfo info(m_path);
-    if (!info.exists())
+    const TextFile::Loaded file = TextFile::load(m_path, MostBytes);
+    if (!file.exists)
         return;
-    QFile file(m_path);
-    if (!info.isFile() || info.size() > MostBytes || !file.open(QIODevice::ReadOnly)) {
+    if (!file.unreadable.isEmpty()) {
         // Nothing is written over what could not be read.
         m_leaveFileAlone = true;
         m_loadReport = QStringLiteral("The listening log %1 cannot be read (%2); new rows are not saved.")
-                           .arg(m_path,
-                                !info.isFile()                ? QStringLiteral("it is not a plain file")
-                                    : info.size() > MostBytes ? QStringLiteral("it is larger than 64 MiB")
-                                                              : file.errorString());
+                           .arg(m_path, file.unreadable);
         m_loadSummary = m_loadReport;
         return;
     }
-    const QByteArray bytes = file.readAll();
-    file.close();
+    const QByteArray& bytes = file.bytes;
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString text = decoder(bytes);
     // What makes the file no listening log, and the rows of one that cannot be read.
     QStringList damage;
     QStringList skipped;
+    if (!file.oversize.isEmpty())
+        damage.append(file.oversize);
     if (decoder.hasError())
         damage.append(QStringLiteral("the file holds bytes that are not UTF-8 text"));
     const QList<CsvText::Record> records = CsvText::read(text, u',');

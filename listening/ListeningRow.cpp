@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "listening/ListeningRow.h"
 
-#include "formats/FrequencyRow.h"
 #include "formats/ModeText.h"
+#include "frequency/BandPlan.h"
 
 #include <algorithm>
 
@@ -54,7 +54,7 @@ std::optional<ListeningRow> row(const QStringList& fields, QString* problem)
     if (!allDigits(fields.at(1)) || fields.at(1).size() > MostDigits)
         return fail(QStringLiteral("bad number in Hertz: '%1'").arg(fields.at(1)));
     row.hertz = fields.at(1).toLongLong();
-    if (const std::optional<QString> outside = bandProblem(row.hertz))
+    if (const std::optional<QString> outside = BandPlan::bandProblem(row.hertz))
         return fail(*outside);
     if (!fields.at(2).isEmpty()) {
         row.mode = ModeText::fromName(fields.at(2));

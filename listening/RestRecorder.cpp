@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "listening/RestRecorder.h"
 
-#include "link/BandPlan.h"
+#include "frequency/BandPlan.h"
 #include "link/ReceiverLink.h"
 
 #include <QCoreApplication>

@@ -2,6 +2,7 @@
 #include "listening/TfrmListeningLog.h"
 
 #include "formats/TextFile.h"
+#include "frequency/FrequencyText.h"
 #include "listening/ListeningHistory.h"
 #include "listening/ListeningRow.h"
 #include "listening/RecordingPlayer.h"
@@ -17,11 +18,6 @@
 #include <memory>
 
 namespace {
-
-QString megahertzText(qint64 hertz)
-{
-    return QStringLiteral("%1.%2").arg(hertz / 1'000'000).arg(hertz % 1'000'000 / 100, 4, 10, QLatin1Char('0'));
-}
 
 // "1:02:05", "3:07"
 QString durationText(qint64 ms)

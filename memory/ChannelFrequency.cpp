@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "memory/ChannelFrequency.h"
 
-#include "link/BandPlan.h"
+#include "frequency/BandPlan.h"
 #include "frequency/FrequencyInput.h"
 #include "frequency/FrequencyText.h"
 
@@ -19,7 +19,7 @@ ChannelFrequency checkChannelFrequency(qint64 hertz)
 {
     const std::optional<BandPlan::Target> target = BandPlan::target(hertz);
     if (!target)
-        return {0, QStringLiteral("Outside the receiver's bands: a channel holds 25 to 999.9999 MHz")};
+        return {0, BandPlan::outsideTheBands()};
     if (target->ghzBand)
         return {0, QStringLiteral("Above 1 GHz the band switch decides: a channel holds 25 to 999.9999 MHz")};
     return {qint64(target->units) * 100, {}};

@@ -1,50 +1,43 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "memory/ChannelMode.h"
 
+#include "formats/ModeText.h"
+
+#include <algorithm>
 #include <array>
 
 namespace {
 
-struct ModeName
-{
-    TReceiverMode mode;
-    const char* name;
-    const char* words;
-};
+// The selector's first four modes, in its order; the radio sets the others as SSB.
+constexpr std::array<TReceiverMode, 4> ChannelModes{rmAM, rmFMW, rmFMN, rmSSB};
 
-constexpr std::array<ModeName, 4> ModeNames{{
-    {rmAM, "AM", "am"},
-    {rmFMW, "FMW", "fm wide"},
-    {rmFMN, "FMN", "fm narrow"},
-    {rmSSB, "SSB", "ssb"},
-}};
+bool isChannelMode(TReceiverMode mode)
+{
+    return std::find(ChannelModes.begin(), ChannelModes.end(), mode) != ChannelModes.end();
+}
 
 } // namespace
 
 QString channelModeName(TReceiverMode mode)
 {
-    for (const ModeName& entry : ModeNames) {
-        if (entry.mode == mode)
-            return QLatin1String(entry.name);
-    }
-    return {};
+    return isChannelMode(mode) ? ModeText::name(mode) : QString();
 }
 
 std::optional<TReceiverMode> channelModeFromText(const QString& text)
 {
     const QString typed = text.simplified();
-    for (const ModeName& entry : ModeNames) {
-        if (typed.compare(QLatin1String(entry.name), Qt::CaseInsensitive) == 0
-            || typed.compare(QLatin1String(entry.words), Qt::CaseInsensitive) == 0)
-            return entry.mode;
-    }
+    std::optional<TReceiverMode> mode = ModeText::fromName(typed);
+    if (!mode)
+        mode = ModeText::fromWords(typed);
+    if (mode && isChannelMode(*mode))
+        return mode;
     return std::nullopt;
 }
 
 QStringList channelModeNames()
 {
     QStringList names;
-    for (const ModeName& entry : ModeNames)
-        names.append(QLatin1String(entry.name));
+    for (const TReceiverMode mode : ChannelModes)
+        names.append(ModeText::name(mode));
     return names;
 }

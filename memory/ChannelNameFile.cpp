@@ -1,15 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "memory/ChannelNameFile.h"
 
+#include "formats/TextFile.h"
 #include "formats/TextLines.h"
 #include "memory/MemoryTable.h"
 #include "platform/application/Errors.h"
 #include "platform/registry/HiveFile.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace {
@@ -30,25 +27,35 @@ QString ChannelNameFile::defaultPath()
 
 ChannelNameFile::Loaded ChannelNameFile::load() const
 {
-    QFile file(m_path);
-    if (!file.exists())
-        return {};
-    if (!file.open(QIODevice::ReadOnly))
-        return {{}, {}, QStringLiteral("%1 cannot be read: %2").arg(m_path, file.errorString())};
-    if (file.size() > LargestFile)
-        return {{}, {}, QStringLiteral("%1 is too large to be a names file").arg(m_path)};
-    return parse(file.read(LargestFile));
+    const TextFile::Loaded file = TextFile::load(m_path, LargestFile);
+    if (!file.unreadable.isEmpty())
+        return {{}, {}, QStringLiteral("%1 cannot be read: %2").arg(m_path, file.unreadable)};
+    Loaded loaded;
+    if (!file.oversize.isEmpty())
+        loaded.error = QStringLiteral("%1 is too large to be a names file").arg(m_path);
+    else
+        loaded = parse(file.bytes);
+    if (loaded.problems.isEmpty() && loaded.error.isEmpty())
+        return loaded;
+    // The next save writes the names held: what could not be read is kept in a copy first.
+    try {
+        const QString keptAs = TextFile::keepAsideAndReplace(m_path, text(loaded.names));
+        loaded.problems.append(QStringLiteral("The file was kept as %1, and the names that could be read saved in "
+                                              "its place.")
+                                   .arg(keptAs));
+    } catch (const Error& error) {
+        loaded.problems.append(QStringLiteral("The file could not be kept aside: %1").arg(error.message()));
+    }
+    return loaded;
 }
 
 void ChannelNameFile::save(const QMap<int, QString>& names) const
 {
-    const QString folder = QFileInfo(m_path).absolutePath();
-    if (!QDir().mkpath(folder))
-        throw Error(QStringLiteral("The channel names cannot be saved: the folder %1 cannot be made").arg(folder));
-    QSaveFile file(m_path);
-    const QByteArray bytes = text(names);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Error(QStringLiteral("The channel names cannot be saved in %1: %2").arg(m_path, file.errorString()));
+    try {
+        TextFile::replace(m_path, text(names));
+    } catch (const Error& error) {
+        throw Error(QStringLiteral("The channel names cannot be saved in %1: %2").arg(m_path, error.message()));
+    }
 }
 
 QByteArray ChannelNameFile::text(const QMap<int, QString>& names)

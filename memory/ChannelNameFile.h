@@ -32,7 +32,9 @@ public:
     static QString defaultPath();
     QString path() const { return m_path; }
 
-    // A missing file holds no names and is no problem.
+    // A missing file holds no names and is no problem. A file with lines that cannot be read, or
+    // too large to be a names file, is kept aside as a dated copy with the names that could be
+    // read saved in its place, so that no later save loses what it held.
     Loaded load() const;
     // Throws Error, naming the file and the reason, when it cannot be saved.
     void save(const QMap<int, QString>& names) const;

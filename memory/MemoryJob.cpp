@@ -2,7 +2,6 @@
 #include "memory/MemoryJob.h"
 
 using StepKind = MemoryStep::Kind;
-using Outcome = ReceiverLink::Outcome;
 
 namespace {
 
@@ -64,37 +63,6 @@ std::optional<MemoryStep> MemoryJob::nextStep() const
     if (m_queue.empty())
         return std::nullopt;
     return m_queue.front().step;
-}
-
-QList<MemoryJob::Event> MemoryJob::finish(const StepResult& result)
-{
-    QList<Event> events;
-    if (m_queue.empty())
-        return events;
-    const Planned done = m_queue.front();
-    m_queue.pop_front();
-
-    if (result.outcome == Outcome::Lost) {
-        m_report.end = MemoryReport::End::Lost;
-        if (m_kind == Kind::Read || m_kind == Kind::Write) {
-            m_report.foundVfo = m_found;
-            // Nothing but reads went out before the first channel.
-            m_report.restored = m_next == 0;
-        }
-        m_queue.clear();
-        closeChannel();
-        finishUp();
-        m_stage = Stage::Finished;
-        return events;
-    }
-    // Any answer to a read shows that the radio is there, so the silences before it were blank
-    // channels.
-    const bool isRead = done.step.kind == StepKind::ReadFrequency || done.step.kind == StepKind::ReadMode;
-    if (isRead && result.outcome != Outcome::TimedOut)
-        resolveSilences(events);
-    handle(done, result, events);
-    advance();
-    return events;
 }
 
 void MemoryJob::cancel()
@@ -191,4 +159,31 @@ void MemoryJob::advance()
             break;
         }
     }
+}
+
+void MemoryJob::closeChannel()
+{
+    if (!m_current)
+        return;
+    if (!m_currentSettled)
+        (m_currentWritten ? m_report.written : m_report.notReached).append(m_current->channel);
+    ++m_channelsDone;
+    m_current.reset();
+    m_currentWritten = false;
+    m_currentSettled = false;
+}
+
+void MemoryJob::finishUp()
+{
+    // Silences that no later answer explained: the radio may have stopped answering.
+    for (const Silence& silence : std::as_const(m_silences)) {
+        if (silence.readBack)
+            m_report.written.append(silence.channel);
+        else
+            m_report.failed.insert(silence.channel, QStringLiteral("no answer"));
+    }
+    m_silences.clear();
+    for (qsizetype index = m_next; index < m_channels.size(); ++index)
+        m_report.notReached.append(m_channels.at(index).channel);
+    m_next = m_channels.size();
 }

@@ -15,6 +15,37 @@ constexpr qint64 RestorePatienceMs = 12 * ReceiverLink::ReplyWaitMs;
 
 } // namespace
 
+QList<MemoryJob::Event> MemoryJob::finish(const StepResult& result)
+{
+    QList<Event> events;
+    if (m_queue.empty())
+        return events;
+    const Planned done = m_queue.front();
+    m_queue.pop_front();
+
+    if (result.outcome == Outcome::Lost) {
+        m_report.end = MemoryReport::End::Lost;
+        if (m_kind == Kind::Read || m_kind == Kind::Write) {
+            m_report.foundVfo = m_found;
+            // Nothing but reads went out before the first channel.
+            m_report.restored = m_next == 0;
+        }
+        m_queue.clear();
+        closeChannel();
+        finishUp();
+        m_stage = Stage::Finished;
+        return events;
+    }
+    // Any answer to a read shows that the radio is there, so the silences before it were blank
+    // channels.
+    const bool isRead = done.step.kind == StepKind::ReadFrequency || done.step.kind == StepKind::ReadMode;
+    if (isRead && result.outcome != Outcome::TimedOut)
+        resolveSilences(events);
+    handle(done, result, events);
+    advance();
+    return events;
+}
+
 void MemoryJob::handle(const Planned& done, const StepResult& result, QList<Event>& events)
 {
     const bool confirmed = result.outcome == Outcome::Confirmed;
@@ -213,18 +244,6 @@ void MemoryJob::channelFailed(const QString& reason)
         m_report.failed.insert(m_current->channel, reason);
 }
 
-void MemoryJob::closeChannel()
-{
-    if (!m_current)
-        return;
-    if (!m_currentSettled)
-        (m_currentWritten ? m_report.written : m_report.notReached).append(m_current->channel);
-    ++m_channelsDone;
-    m_current.reset();
-    m_currentWritten = false;
-    m_currentSettled = false;
-}
-
 void MemoryJob::stop(const QString& problem)
 {
     m_queue.clear();
@@ -244,19 +263,4 @@ void MemoryJob::resolveSilences(QList<Event>& events)
             (silence.written ? m_report.differs : m_report.verified).append(silence.channel);
     }
     m_silences.clear();
-}
-
-void MemoryJob::finishUp()
-{
-    // Silences that no later answer explained: the radio may have stopped answering.
-    for (const Silence& silence : std::as_const(m_silences)) {
-        if (silence.readBack)
-            m_report.written.append(silence.channel);
-        else
-            m_report.failed.insert(silence.channel, QStringLiteral("no answer"));
-    }
-    m_silences.clear();
-    for (qsizetype index = m_next; index < m_channels.size(); ++index)
-        m_report.notReached.append(m_channels.at(index).channel);
-    m_next = m_channels.size();
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "monitor/FrameDescriber.h"
 
+#include "formats/ModeText.h"
 #include "link/CivFrame.h"
 #include "monitor/TrafficRow.h"
 
@@ -16,29 +17,6 @@ constexpr quint8 Refused = 0xFA;
 QString hexByte(quint8 byte)
 {
     return QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper();
-}
-
-QString modeName(TReceiverMode mode)
-{
-    switch (mode) {
-    case rmAM:
-        return QStringLiteral("AM");
-    case rmFMW:
-        return QStringLiteral("FM wide");
-    case rmFMN:
-        return QStringLiteral("FM narrow");
-    case rmSSB:
-        return QStringLiteral("SSB");
-    case rmCW:
-        return QStringLiteral("CW");
-    case rmLSB:
-        return QStringLiteral("LSB");
-    case rmUSB:
-        return QStringLiteral("USB");
-    case rmPowerOff:
-        break;
-    }
-    return QStringLiteral("power off");
 }
 
 // ", data 05 01" for a frame whose data is shown because it could not be read.
@@ -60,7 +38,7 @@ QString withMode(const QString& what, QByteArrayView data)
     const auto mode = decodeMode(data);
     if (!mode)
         return what + QStringLiteral(" of an unknown mode") + dataSuffix(data);
-    return what + QLatin1Char(' ') + modeName(*mode);
+    return what + QLatin1Char(' ') + ModeText::words(*mode);
 }
 
 // "select channel 12" for memory mode's one BCD byte, nothing for other data.

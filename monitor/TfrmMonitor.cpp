@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "monitor/TfrmMonitor.h"
 
+#include "formats/TextFile.h"
 #include "monitor/TrafficModel.h"
 #include "monitor/TrafficRecorder.h"
 #include "platform/application/Errors.h"
@@ -10,9 +11,9 @@
 
 #include <QClipboard>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTimer>
@@ -146,14 +147,19 @@ QString TfrmMonitor::selectedText() const
 
 void TfrmMonitor::saveTo(const QString& path) const
 {
-    // All or nothing: a failed save leaves an existing file as it was.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString()));
+    QByteArray bytes;
     for (int row = 0; row < m_model->rowCount(); ++row)
-        file.write(lineText(m_model->row(row)).toUtf8() + '\n');
-    if (!file.commit())
-        throw Error(QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString()));
+        bytes += lineText(m_model->row(row)).toUtf8() + '\n';
+    // All or nothing: a failed save leaves an existing file as it was. The file goes into a folder
+    // the operator chose, never into one made for it.
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QFileInfo(folder).isDir())
+        throw Error(QStringLiteral("%1 cannot be written: the folder %2 does not exist").arg(path, folder));
+    try {
+        TextFile::replace(path, bytes);
+    } catch (const Error& error) {
+        throw Error(QStringLiteral("%1 cannot be written: %2").arg(path, error.message()));
+    }
 }
 
 void TfrmMonitor::followScrollBar(int value)

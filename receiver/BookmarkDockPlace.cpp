@@ -8,6 +8,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryErrors.h"
 #include "platform/widgets/ScreenFit.h"
+#include "settings/SettingsKeys.h"
 
 #include <QLayout>
 
@@ -15,9 +16,6 @@
 #include <utility>
 
 namespace {
-
-// Its own key, as sharing's: the receiver's settings key is rebuilt at every close.
-const QString BookmarksKey = QStringLiteral("\\SOFTWARE\\Vexar\\Bookmarks");
 
 struct DockPlace
 {
@@ -31,7 +29,7 @@ DockPlace readDockPlace()
 {
     DockPlace place;
     Registry registry(RootKey::CurrentUser);
-    if (!registry.keyExists(BookmarksKey) || !registry.openKeyReadOnly(BookmarksKey))
+    if (!registry.keyExists(SettingsKeys::bookmarks()) || !registry.openKeyReadOnly(SettingsKeys::bookmarks()))
         return place;
     try {
         place.shown = registry.readInteger(QStringLiteral("Shown")) == 1;
@@ -84,7 +82,7 @@ void TfrmReceiver::SaveBookmarkDock()
     // A top-level widget's position is that of its frame.
     const QRect geometry(floating ? dwBookmarks->pos() : QPoint(), dwBookmarks->size());
     Registry registry(RootKey::CurrentUser);
-    registry.openKey(BookmarksKey, true);
+    registry.openKey(SettingsKeys::bookmarks(), true);
     registry.writeInteger(QStringLiteral("Shown"), shown ? 1 : 0);
     registry.writeInteger(QStringLiteral("Floating"), floating ? 1 : 0);
     registry.writeInteger(QStringLiteral("Left"), geometry.left());

@@ -4,10 +4,10 @@
 
 #include "receiver/TfrmReceiver.h"
 
-#include "link/BandPlan.h"
-#include "platform/application/Guard.h"
-#include "receiver/DisplayDigits.h"
+#include "frequency/BandPlan.h"
+#include "frequency/DisplayDigits.h"
 #include "frequency/FrequencyInput.h"
+#include "platform/application/Guard.h"
 
 #include <QtNumeric>
 

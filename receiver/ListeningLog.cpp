@@ -11,7 +11,7 @@
 #include "listening/TfrmListeningLog.h"
 #include "platform/application/Guard.h"
 #include "platform/application/Messages.h"
-#include "platform/widgets/ScreenFit.h"
+#include "platform/widgets/WindowDoor.h"
 
 #include <utility>
 
@@ -54,12 +54,5 @@ RestRecorder* TfrmReceiver::Rests() const
 
 void TfrmReceiver::mnuListeningLogClick()
 {
-    // One window beside the receiver, not modal: choosing the item again brings it to the front.
-    if (!m_listeningLog) {
-        m_listeningLog = new TfrmListeningLog(m_listening, this);
-        placeOver(m_listeningLog, this);
-    }
-    m_listeningLog->show();
-    m_listeningLog->raise();
-    m_listeningLog->activateWindow();
+    openWindow(m_listeningLog, this, [this] { return new TfrmListeningLog(m_listening, this); });
 }

@@ -3,7 +3,7 @@
 
 #include "memory/window/TfrmMemories.h"
 #include "platform/application/Guard.h"
-#include "platform/widgets/ScreenFit.h"
+#include "platform/widgets/WindowDoor.h"
 
 #include <utility>
 
@@ -18,16 +18,13 @@ void TfrmReceiver::AddMemoriesMenu()
 
 void TfrmReceiver::mnuMemoriesClick()
 {
-    // One window beside the receiver, kept with its table while this window lives.
-    if (!m_memories) {
-        m_memories = new TfrmMemories(link, this);
-        placeOver(m_memories, this);
-        connect(m_memories, &TfrmMemories::closeEnded, this, [this](bool closed) {
+    // Kept with its table while this window lives.
+    openWindow(m_memories, this, [this] {
+        auto* memories = new TfrmMemories(link, this);
+        connect(memories, &TfrmMemories::closeEnded, this, [this](bool closed) {
             if (std::exchange(m_closeAfterMemories, false) && closed)
                 close();
         });
-    }
-    m_memories->show();
-    m_memories->raise();
-    m_memories->activateWindow();
+        return memories;
+    });
 }

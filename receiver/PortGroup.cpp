@@ -7,7 +7,7 @@
 
 #include "platform/application/Messages.h"
 #include "platform/registry/HiveFile.h"
-#include "receiver/ListedText.h"
+#include "platform/widgets/ListedText.h"
 
 namespace {
 

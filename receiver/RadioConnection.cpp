@@ -10,7 +10,7 @@
 #include "platform/serial/PortErrors.h"
 #include "platform/registry/SerialPortMap.h"
 #include "platform/serial/StatusLightController.h"
-#include "receiver/SelectedItem.h"
+#include "platform/widgets/SelectedItem.h"
 
 #include <QCoreApplication>
 #include <QScopedValueRollback>

@@ -7,19 +7,19 @@
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryErrors.h"
 #include "platform/widgets/ScreenFit.h"
-#include "receiver/WindowPlace.h"
+#include "settings/SettingsKeys.h"
+#include "settings/WindowPlace.h"
 
 #include <QStyle>
 
 namespace {
 
-const QString WindowKey = QStringLiteral("\\SOFTWARE\\Vexar\\Window");
 constexpr QPoint DesignedPlace(100, 332);
 
 std::optional<QPoint> rememberedPlace()
 {
     Registry registry(RootKey::CurrentUser);
-    if (!registry.openKeyReadOnly(WindowKey))
+    if (!registry.openKeyReadOnly(SettingsKeys::window()))
         return std::nullopt;
     try {
         return QPoint(registry.readInteger(QStringLiteral("Left")), registry.readInteger(QStringLiteral("Top")));
@@ -48,7 +48,7 @@ void TfrmReceiver::RestoreWindowPlace()
 void TfrmReceiver::SaveWindowPlace()
 {
     Registry registry(RootKey::CurrentUser);
-    registry.openKey(WindowKey, true);
+    registry.openKey(SettingsKeys::window(), true);
     registry.writeInteger(QStringLiteral("Left"), pos().x());
     registry.writeInteger(QStringLiteral("Top"), pos().y());
     registry.closeKey();

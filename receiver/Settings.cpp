@@ -10,7 +10,8 @@
 #include "platform/registry/RegistryErrors.h"
 #include "platform/registry/SerialDeviceDescription.h"
 #include "platform/registry/SerialPortMap.h"
-#include "receiver/ReceiverSettings.h"
+#include "settings/ReceiverSettings.h"
+#include "settings/SettingsKeys.h"
 
 #include <QScopeGuard>
 
@@ -54,13 +55,13 @@ void TfrmReceiver::LoadSettings()
     ORVANetReg->setLazyWrite(false);
 
     std::optional<ReceiverSettings::Stored> stored;
-    if (ORVANetReg->keyExists(ReceiverSettings::Key) && ORVANetReg->openKey(ReceiverSettings::Key, false)) {
+    if (ORVANetReg->keyExists(SettingsKeys::receiver()) && ORVANetReg->openKey(SettingsKeys::receiver(), false)) {
         try {
             stored = ReceiverSettings::read(*ORVANetReg);
         } catch (const RegistryReadError&) {
             // Settings that cannot be read are replaced by the defaults, without a word.
             ORVANetReg->closeKey();
-            ORVANetReg->deleteKey(ReceiverSettings::Key);
+            ORVANetReg->deleteKey(SettingsKeys::receiver());
         }
     }
     if (stored) {
@@ -70,7 +71,7 @@ void TfrmReceiver::LoadSettings()
         else
             btnSmallClick();
     } else {
-        ORVANetReg->openKey(ReceiverSettings::Key, true);
+        ORVANetReg->openKey(SettingsKeys::receiver(), true);
         ApplySettings({});
         Bigerizer = true;
     }
@@ -116,8 +117,8 @@ void TfrmReceiver::SaveSettings()
     stored.large = Bigerizer;
     // The key is rebuilt from scratch; the registry writes the delete and the new values to
     // disk together when the key closes, so the old settings survive a failure in between.
-    ORVANetReg->deleteKey(ReceiverSettings::Key);
-    ORVANetReg->openKey(ReceiverSettings::Key, true);
+    ORVANetReg->deleteKey(SettingsKeys::receiver());
+    ORVANetReg->openKey(SettingsKeys::receiver(), true);
     ReceiverSettings::write(*ORVANetReg, stored);
     ORVANetReg->closeKey();
 }

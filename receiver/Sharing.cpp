@@ -10,6 +10,7 @@
 #include "platform/registry/RegistryErrors.h"
 #include "server/LinkRadio.h"
 #include "server/RigctlServer.h"
+#include "settings/SettingsKeys.h"
 
 #include <QHostAddress>
 
@@ -17,9 +18,7 @@
 
 namespace {
 
-// Its own key: the receiver's settings key is rebuilt at every close. A stored port of 0 takes any
-// free port.
-const QString SharingKey = QStringLiteral("\\SOFTWARE\\Vexar\\Sharing");
+// A stored port of 0 takes any free port.
 const QString DefaultAddress = QStringLiteral("127.0.0.1");
 
 struct SharingSettings
@@ -35,7 +34,7 @@ SharingSettings readSharing()
 {
     SharingSettings settings;
     Registry registry(RootKey::CurrentUser);
-    if (!registry.keyExists(SharingKey) || !registry.openKeyReadOnly(SharingKey))
+    if (!registry.keyExists(SettingsKeys::sharing()) || !registry.openKeyReadOnly(SettingsKeys::sharing()))
         return settings;
     // A value that cannot be read keeps its default: sharing stays off unless clearly asked for.
     try {
@@ -64,7 +63,7 @@ SharingSettings readSharing()
 void writeSharing(const SharingSettings& settings)
 {
     Registry registry(RootKey::CurrentUser);
-    registry.openKey(SharingKey, true);
+    registry.openKey(SettingsKeys::sharing(), true);
     registry.writeInteger(QStringLiteral("Enabled"), settings.enabled ? 1 : 0);
     registry.writeString(QStringLiteral("Address"), settings.address);
     registry.writeInteger(QStringLiteral("Port"), settings.port);

@@ -4,7 +4,7 @@
 #include "audio/AudioChannel.h"
 
 #include "bookmarks/BookmarkDock.h"
-#include "link/BandPlan.h"
+#include "frequency/BandPlan.h"
 #include "link/ReceiverLink.h"
 #include "listening/TfrmListeningLog.h"
 #include "memory/window/TfrmMemories.h"

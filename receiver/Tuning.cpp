@@ -3,7 +3,7 @@
 
 #include "receiver/TfrmReceiver.h"
 
-#include "link/BandPlan.h"
+#include "frequency/BandPlan.h"
 #include "link/ReceiverLink.h"
 
 void TfrmReceiver::SetFrequency(qint64 Value)

@@ -3,6 +3,7 @@
 
 #include "audio/AudioChannel.h"
 
+#include "frequency/BandPlan.h"
 #include "link/ReceiverLink.h"
 
 #include <QDebug>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "server/RigctlConversation.h"
 
-#include "link/BandPlan.h"
+#include "frequency/BandPlan.h"
 #include "link/CivFrame.h"
 #include "server/RigctlCaps.h"
 #include "server/RigctlText.h"

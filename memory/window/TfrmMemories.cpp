@@ -2,11 +2,12 @@
 #include "memory/window/TfrmMemories.h"
 
 #include "link/ReceiverLink.h"
+#include "memory/ChannelMode.h"
 #include "memory/MemoryConversation.h"
 #include "memory/MemoryReport.h"
-#include "memory/window/ChannelModeDelegate.h"
 #include "platform/application/Errors.h"
 #include "platform/widgets/EscapeCloses.h"
+#include "platform/widgets/ListCellDelegate.h"
 
 #include <QHeaderView>
 #include <QThread>
@@ -23,7 +24,10 @@ TfrmMemories::TfrmMemories(ReceiverLink* link, QWidget* parent)
     tvMemories->setModel(&m_table);
     tvMemories->verticalHeader()->hide();
     tvMemories->horizontalHeader()->setStretchLastSection(true);
-    tvMemories->setItemDelegateForColumn(MemoryTable::ModeColumn, new ChannelModeDelegate(this));
+    // A list of the modes a channel takes, so that no mode the radio lacks can be typed.
+    const ListCellDelegate::List modes{MemoryTable::ModeColumn, channelModeNames(), QStringLiteral("comboChannelMode"),
+                                       true};
+    tvMemories->setItemDelegateForColumn(MemoryTable::ModeColumn, new ListCellDelegate(modes, this));
     frmWriteSummary->hide();
 
     const ChannelNameFile::Loaded loaded = m_names.load();

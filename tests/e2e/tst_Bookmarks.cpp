@@ -505,7 +505,7 @@ void TestBookmarks::frequencyAndModeEditedInTheList()
     QVERIFY(rig.recorder.messages.isEmpty());
     typeInto(BookmarkList::FrequencyColumn, QStringLiteral("1010"));
     QTRY_COMPARE(rig.recorder.messages.size(), 1);
-    QVERIFY2(rig.recorder.messages.first().contains(QStringLiteral("outside the receiver's bands")),
+    QVERIFY2(rig.recorder.messages.first().contains(QStringLiteral("Outside the bands 25-1000, 1025-2000 MHz")),
              qPrintable(rig.recorder.messages.first()));
     QCOMPARE(list->at(0).hertz, 145'500'000);
 

@@ -4,13 +4,13 @@
 
 #include "tests/e2e/ConnectedWindow.h"
 
-#include "link/BandPlan.h"
+#include "frequency/BandPlan.h"
+#include "frequency/FrequencyInput.h"
+#include "frequency/FrequencyText.h"
 #include "link/CivFrame.h"
 #include "platform/widgets/DotMatrixDisplay.h"
 #include "platform/widgets/InlineEditor.h"
 #include "platform/widgets/Knob.h"
-#include "frequency/FrequencyInput.h"
-#include "frequency/FrequencyText.h"
 
 #include <QAction>
 #include <QApplication>

@@ -208,7 +208,7 @@ void TestMemoriesWindow::importAndExport()
                             "replaces it."));
     QCOMPARE(recorder.messages,
              QStringList{QStringLiteral("bookmarks.csv: 1 row left out, which this radio's channels cannot hold:")});
-    QVERIFY2(recorder.details.first().startsWith(QLatin1String("Line 6: 2400000000 Hz is outside")),
+    QVERIFY2(recorder.details.first().startsWith(QLatin1String("Line 6: Outside the bands 25-1000, 1025-2000 MHz")),
              qPrintable(recorder.details.first()));
     QVERIFY(recorder.errors.isEmpty());
 

@@ -6,7 +6,7 @@
 #include "tests/e2e/ConnectedWindow.h"
 #include "tests/e2e/RigctlClient.h"
 
-#include "link/BandPlan.h"
+#include "frequency/BandPlan.h"
 #include "link/ReceiverLink.h"
 #include "platform/registry/Registry.h"
 #include "server/RigctlServer.h"

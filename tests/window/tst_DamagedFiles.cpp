@@ -83,7 +83,7 @@ void TestDamagedFiles::toldOnceInOneMessage()
         QVERIFY2(text.contains(said), qPrintable(text));
     const QString detail = messages.details.first();
     QVERIFY2(detail.contains("line 3: bad number in Frequency: '16255x'"), qPrintable(detail));
-    QVERIFY2(detail.contains("line 3: 0 Hz is outside the receiver's bands"), qPrintable(detail));
+    QVERIFY2(detail.contains("line 3: Outside the bands 25-1000, 1025-2000 MHz"), qPrintable(detail));
     // The listening log is kept as it was; only the bookmarks are rebuilt.
     QVERIFY(QDir(folder).entryList({QStringLiteral("listening-log.csv.damaged-*")}).isEmpty());
 

@@ -6,7 +6,7 @@
 #include "platform/registry/SerialPortMap.h"
 #include "platform/serial/ComPort.h"
 #include "platform/widgets/RadioGroup.h"
-#include "receiver/ReceiverSettings.h"
+#include "settings/ReceiverSettings.h"
 #include "tests/fixtures/MessageRecorder.h"
 #include "tests/fixtures/ReceiverProbe.h"
 #include "tests/fixtures/VirtualRadio.h"

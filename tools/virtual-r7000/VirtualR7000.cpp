@@ -181,30 +181,6 @@ bool VirtualR7000::applyMode(QByteArrayView data)
     return true;
 }
 
-void VirtualR7000::acknowledge(quint8 controller, bool done)
-{
-    if (m_ack)
-        send(buildFrame(controller, m_address, done ? Ok : NotGood));
-}
-
-void VirtualR7000::reply(quint8 controller, quint8 command, QByteArrayView data)
-{
-    send(buildFrame(controller, m_address, command, data));
-}
-
-void VirtualR7000::broadcast(quint8 command, QByteArrayView data)
-{
-    send(buildFrame(BroadcastAddress, m_address, command, data));
-}
-
-void VirtualR7000::send(const QByteArray& frame)
-{
-    if (m_silent)
-        return;
-    emit frameSent(frame);
-    emit transmitted(frame);
-}
-
 void VirtualR7000::changeFrequency(qint64 hz)
 {
     if (hz == m_frequency)

@@ -112,6 +112,7 @@ private:
     void executeMemory(const virtualr7000::Frame& frame);
     void answerRead(quint8 controller, quint8 command);
     void broadcastDisplay();
+    // In VirtualR7000Output.cpp: what the radio sends.
     void acknowledge(quint8 controller, bool done);
     void reply(quint8 controller, quint8 command, QByteArrayView data);
     void broadcast(quint8 command, QByteArrayView data);

@@ -4,6 +4,7 @@
 
 #include "bookmarks/BookmarkExchange.h"
 #include "bookmarks/BookmarkFile.h"
+#include "frequency/BandPlan.h"
 #include "platform/application/Errors.h"
 
 #include <QFile>
@@ -54,7 +55,7 @@ void TestBookmarkExchange::rowsTheReceiverCannotTuneRefused()
     QCOMPARE(offered.format, FrequencyFile::Format::Gqrx);
     QCOMPARE(offered.bookmarks, (QList<Bookmark>{{QStringLiteral("Tower"), 118'100'000, rmAM, {}, {}}}));
     QCOMPARE(offered.rejected,
-             (QList<RejectedRow>{{2, QStringLiteral("second"), *bandProblem(10'000'000)},
+             (QList<RejectedRow>{{2, QStringLiteral("second"), *BandPlan::bandProblem(10'000'000)},
                                  {3, QStringLiteral("third"), QStringLiteral("unknown mode 'DV'")},
                                  {4, QStringLiteral("fourth"), QStringLiteral("no receiving mode")}}));
     QCOMPARE(offered.tagColours, contents.tagColours);

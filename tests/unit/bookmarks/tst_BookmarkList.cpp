@@ -240,7 +240,7 @@ void TestBookmarkList::damagedFileKeptAside_data()
     QTest::newRow("unknown mode") << Header + "Odd,145500000,DV,,\r\n" + good << QStringList{"Tower"}
                                   << "line 2: unknown mode 'DV'";
     QTest::newRow("outside the bands") << Header + good + "Low,10000000,AM,,\r\n"
-                                       << QStringList{"Tower"} << "line 3: 10000000 Hz is outside the receiver's bands";
+                                       << QStringList{"Tower"} << "line 3: Outside the bands 25-1000, 1025-2000 MHz";
     QTest::newRow("field missing") << Header + "Short,145500000,AM\r\n" + good << QStringList{"Tower"}
                                    << "line 2: expected 5 fields, found 3";
     QTest::newRow("cut off inside a quote") << Header + good + "\"Cut,1455" << QStringList{"Tower"}

@@ -17,11 +17,7 @@ QString dataFile(const QString& name)
     return QString::fromUtf8(file.readAll());
 }
 
-QString outside(qint64 hertz)
-{
-    return QStringLiteral("%1 Hz is outside the receiver's bands (25 to 999.9999 MHz, 1025 to 1999.9999 MHz)")
-        .arg(hertz);
-}
+const QString Outside = QStringLiteral("Outside the bands 25-1000, 1025-2000 MHz");
 
 const QString Header = QStringLiteral("Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,DtcsCode,"
                                       "DtcsPolarity,Mode,TStep,Skip,Comment,URCALL,RPT1CALL,RPT2CALL\r\n");
@@ -99,12 +95,12 @@ void TestChirpCsv::rowsThatCannotBeUsed_data()
     QTest::addColumn<QString>("row");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("medium wave") << "3,Broadcast,0.810000,,,,,,,,AM,,,," << outside(810'000);
-    QTest::newRow("just below the lower band") << "3,Low,24.999900,,,,,,,,AM,,,," << outside(24'999'900);
-    QTest::newRow("short wave") << "3,WWV,10.000000,,,,,,,,AM,,,," << outside(10'000'000);
-    QTest::newRow("between the bands") << "3,Gap,1010.000000,,,,,,,,FM,,,," << outside(1'010'000'000);
-    QTest::newRow("above the GHz band") << "3,S band,2400.000000,,,,,,,,FM,,,," << outside(2'400'000'000);
-    QTest::newRow("just past the lower band") << "3,Past,1000.000000,,,,,,,,FM,,,," << outside(1'000'000'000);
+    QTest::newRow("medium wave") << "3,Broadcast,0.810000,,,,,,,,AM,,,," << Outside;
+    QTest::newRow("just below the lower band") << "3,Low,24.999900,,,,,,,,AM,,,," << Outside;
+    QTest::newRow("short wave") << "3,WWV,10.000000,,,,,,,,AM,,,," << Outside;
+    QTest::newRow("between the bands") << "3,Gap,1010.000000,,,,,,,,FM,,,," << Outside;
+    QTest::newRow("above the GHz band") << "3,S band,2400.000000,,,,,,,,FM,,,," << Outside;
+    QTest::newRow("just past the lower band") << "3,Past,1000.000000,,,,,,,,FM,,,," << Outside;
     QTest::newRow("digital mode") << "3,DMR,446.000000,,,,,,,,DMR,,,,"
                                   << "unknown mode 'DMR'";
     QTest::newRow("mode left blank") << "3,Blank,446.000000,,,,,,,,,,,,"

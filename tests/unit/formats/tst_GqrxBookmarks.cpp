@@ -64,7 +64,7 @@ void TestGqrxBookmarks::fileWrittenByGqrx()
 
     const QStringList lines = GqrxFile.split(u'\n');
     const QList<RejectedRow> rejected{
-        {11, lines.at(10), "14288500 Hz is outside the receiver's bands (25 to 999.9999 MHz, 1025 to 1999.9999 MHz)"},
+        {11, lines.at(10), "Outside the bands 25-1000, 1025-2000 MHz"},
         {12, lines.at(11), "bad number in Frequency: 'not-a-number'"},
         {13, lines.at(12), "unknown mode 'Raw I/Q'"},
         {14, lines.at(13),

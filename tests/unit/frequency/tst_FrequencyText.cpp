@@ -10,6 +10,8 @@ class TestFrequencyText : public QObject
 private slots:
     void formats_data();
     void formats();
+    void megahertz_data();
+    void megahertz();
 };
 
 void TestFrequencyText::formats_data()
@@ -42,6 +44,28 @@ void TestFrequencyText::formats()
     QFETCH(bool, ghz);
     QFETCH(QString, text);
     QCOMPARE(frequencyText(hertz, ghz), text);
+}
+
+// Lists, messages and CHIRP's files write a frequency in megahertz, each to its own decimals.
+void TestFrequencyText::megahertz_data()
+{
+    QTest::addColumn<qint64>("hertz");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("to 100 Hz") << qint64(145'500'000) << 4 << "145.5000";
+    QTest::newRow("digits below 100 Hz dropped, not rounded") << qint64(446'006'299) << 4 << "446.0062";
+    QTest::newRow("small fraction kept with its zeros") << qint64(25'000'100) << 4 << "25.0001";
+    QTest::newRow("GHz band") << qint64(1'296'200'000) << 4 << "1296.2000";
+    QTest::newRow("to the hertz") << qint64(446'006'250) << 6 << "446.006250";
+    QTest::newRow("below 1 MHz") << qint64(810'000) << 6 << "0.810000";
+}
+
+void TestFrequencyText::megahertz()
+{
+    QFETCH(qint64, hertz);
+    QFETCH(int, decimals);
+    QFETCH(QString, text);
+    QCOMPARE(megahertzText(hertz, decimals), text);
 }
 
 QTEST_APPLESS_MAIN(TestFrequencyText)

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -76,6 +77,7 @@ private slots:
     void unreadableRowsSkipped();
     void damagedFileKeptAside_data();
     void damagedFileKeptAside();
+    void oversizeFileKeptAside();
     void fullDiskLeavesRowsWhole();
     void fullDiskKeepsTheFileWritingItAnew();
     void fullDiskLeavesTheDamagedFileInPlace();
@@ -244,7 +246,7 @@ void TestListeningHistory::unreadableRowsSkipped_data()
     const QByteArray header = "Start,Hertz,Mode,Seconds,Bookmark\r\n";
     const QByteArray good = "2025-03-01T14:03:05Z,162550000,FMN,3.0,NOAA 7\r\n";
     QTest::newRow("blank channel") << header + good + "2025-03-01T14:04:05Z,0,FMN,2.5,\r\n" + good << 2
-                                   << "line 3: 0 Hz is outside the receiver's bands";
+                                   << "line 3: Outside the bands 25-1000, 1025-2000 MHz";
     QTest::newRow("bad time") << header + good + "yesterday,162550000,FMN,3.0,\r\n"
                               << 1 << "line 3: bad time in Start: 'yesterday'";
     QTest::newRow("bad frequency") << header + "2025-03-01T14:03:05Z,16255x,FMN,3.0,\r\n" + good << 1
@@ -317,6 +319,25 @@ void TestListeningHistory::damagedFileKeptAside()
     QVERIFY2(history.loadSummary().contains(m_folder.filePath(aside.first())), qPrintable(history.loadSummary()));
     QCOMPARE(contents(m_path), history.csvText().toUtf8());
     QVERIFY(ListeningHistory(m_path).loadReport().isEmpty());
+}
+
+// A file larger than the log ever writes is set aside unread, as the bookmarks' is, and the log
+// goes on in a fresh file: the old file is still there, and new rows are saved.
+void TestListeningHistory::oversizeFileKeptAside()
+{
+    {
+        QFile file(m_path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(64 * 1024 * 1024 + 1));
+    }
+    ListeningHistory history(m_path);
+    QCOMPARE(history.rowCount(), 0);
+    const QStringList aside = QDir(m_folder.path()).entryList({QStringLiteral("listening-log.csv.damaged-*")});
+    QCOMPARE(aside.size(), 1);
+    QCOMPARE(QFileInfo(m_folder.filePath(aside.first())).size(), 64 * 1024 * 1024 + 1);
+    QVERIFY2(history.loadReport().contains("the file is larger than 64 MiB"), qPrintable(history.loadReport()));
+    history.append(rest(0, 162'550'000, 3'000));
+    QCOMPARE(ListeningHistory(m_path).rowCount(), 1);
 }
 
 // On a full disk a row goes whole or not at all: the file is cut back to its rows, the failure

@@ -66,8 +66,7 @@ void TestChannelImport::rowsThatCannotGoIn_data()
     QTest::newRow("channel past the last")
         << chirpRow("100", "Far", "146.520000", "FM") << "channel 100: this radio has channels 1 to 99";
     QTest::newRow("below the band") << chirpRow("5", "WWV", "10.000000", "AM")
-                                    << "10000000 Hz is outside the receiver's bands (25 to 999.9999 MHz, 1025 to "
-                                       "1999.9999 MHz)";
+                                    << "Outside the bands 25-1000, 1025-2000 MHz";
     QTest::newRow("above 1 GHz") << chirpRow("5", "23 cm", "1296.200000", "FM")
                                  << "Above 1 GHz the band switch decides: a channel holds 25 to 999.9999 MHz";
     QTest::newRow("a mode the radio does not have")

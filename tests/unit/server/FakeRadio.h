@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "link/BandPlan.h"
+#include "frequency/BandPlan.h"
 #include "server/RadioBackend.h"
 
 #include <QList>

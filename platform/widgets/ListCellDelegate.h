@@ -2,15 +2,26 @@
 #pragma once
 
 #include <QPointer>
+#include <QStringList>
 #include <QStyledItemDelegate>
 
-// How the bookmarks' cells are edited in place: the mode from a list of the receiver's modes,
-// the other cells as text. It knows the editor open, if any.
-class BookmarkDelegate : public QStyledItemDelegate
+// Cells of one column edited as a choice from a fixed list of names instead of typed text, so
+// that nothing the list lacks can be entered; the other columns edit as text. It knows the
+// editor open, if any.
+class ListCellDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
+
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    struct List
+    {
+        int column = 0;
+        QStringList names;
+        QString editorName; // the list's objectName
+        bool takenAtOnce = false; // a choice from the opened list is taken as Enter takes it
+    };
+
+    ListCellDelegate(List list, QObject* parent);
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
@@ -21,5 +32,6 @@ public:
     QWidget* openEditor() const { return m_editor; }
 
 private:
+    List m_list;
     mutable QPointer<QWidget> m_editor;
 };

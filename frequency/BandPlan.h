@@ -40,8 +40,12 @@ constexpr qint64 nearestStep(qint64 hertz)
 // (999.999.9 MHz at most in each); nullopt for a frequency in neither band.
 std::optional<Target> target(qint64 hertz);
 
-// The words for a frequency in neither band, wherever one is refused.
+// The one text for a frequency in neither band, wherever one is refused: typed, stepped to, read
+// from a file or asked for as a memory channel.
 QString outsideTheBands();
+
+// outsideTheBands() for a frequency in neither band; nothing for one in a band.
+std::optional<QString> bandProblem(qint64 hertz);
 
 // Why the radio cannot tune this full frequency with its GHz switch where it stands, in words
 // for the operator (the switch is on the radio's front panel, out of CI-V's reach, and the

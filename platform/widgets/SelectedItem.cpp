@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "receiver/SelectedItem.h"
+#include "platform/widgets/SelectedItem.h"
 
 #include "platform/application/Errors.h"
 #include "platform/widgets/RadioGroup.h"

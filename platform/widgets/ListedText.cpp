@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "receiver/ListedText.h"
+#include "platform/widgets/ListedText.h"
 
 #include <QComboBox>
 #include <QLineEdit>

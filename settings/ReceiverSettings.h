@@ -16,8 +16,6 @@ class Registry;
 // values the same way; the window's form lists the same items (a test holds them together).
 namespace ReceiverSettings {
 
-extern const QString Key;
-
 inline constexpr qint64 FirstRunFrequency = 1'420'000'000;
 
 // The window's lists, in item order.

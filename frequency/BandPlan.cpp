@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "link/BandPlan.h"
+#include "frequency/BandPlan.h"
+
+#include "frequency/FrequencyText.h"
 
 namespace BandPlan {
 
@@ -19,6 +21,13 @@ QString outsideTheBands()
     return QStringLiteral("Outside the bands 25-1000, 1025-2000 MHz");
 }
 
+std::optional<QString> bandProblem(qint64 hertz)
+{
+    if (target(hertz))
+        return std::nullopt;
+    return outsideTheBands();
+}
+
 std::optional<QString> refusal(qint64 hertz, bool ghzBand)
 {
     const std::optional<Target> reached = target(hertz);
@@ -27,7 +36,7 @@ std::optional<QString> refusal(qint64 hertz, bool ghzBand)
     if (reached->ghzBand == ghzBand)
         return std::nullopt;
     return QStringLiteral("%1 MHz needs the radio's GHz switch %2: set it, and the GHz box, first")
-        .arg(double(hertz) / 1e6, 0, 'f', 4)
+        .arg(megahertzText(hertz))
         .arg(reached->ghzBand ? QStringLiteral("on") : QStringLiteral("off"));
 }
 

@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "receiver/ReceiverSettings.h"
+#include "settings/ReceiverSettings.h"
 
 #include "platform/application/Errors.h"
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryErrors.h"
 #include "platform/registry/SerialPortMap.h"
+#include "settings/SettingsKeys.h"
 
 namespace ReceiverSettings {
-
-const QString Key = QStringLiteral("\\SOFTWARE\\ORVA Net\\Receiver\\R7000");
 
 const QList<qint32>& rates()
 {
@@ -71,7 +70,7 @@ void write(Registry& key, const Stored& stored)
 Stored load()
 {
     Registry user(RootKey::CurrentUser);
-    if (!user.keyExists(Key) || !user.openKeyReadOnly(Key))
+    if (!user.keyExists(SettingsKeys::receiver()) || !user.openKeyReadOnly(SettingsKeys::receiver()))
         return {};
     try {
         return read(user);

@@ -8,7 +8,7 @@
 
 #include "formats/ChirpCsv.h"
 #include "formats/GqrxBookmarks.h"
-#include "link/BandPlan.h"
+#include "frequency/BandPlan.h"
 #include "frequency/FrequencyInput.h"
 #include "server/RigctlServer.h"
 

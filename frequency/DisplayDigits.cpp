@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "receiver/DisplayDigits.h"
+#include "frequency/DisplayDigits.h"
 
 #include <array>
 
