@@ -2,7 +2,7 @@
 // The stand-in for the radio while simulating: it answers every request at once, so that no
 // front-end has to know whether a radio is there. Nothing goes on the line.
 
-#include "link/BandPlan.h"
+#include "frequency/BandPlan.h"
 #include "link/ReceiverLink.h"
 
 bool ReceiverLink::answeredByStandIn(const Request& request)
