@@ -22,6 +22,8 @@
 #include <QTimer>
 #include <QtMath>
 
+#include <memory>
+
 namespace {
 
 QByteArray setFrequencyFrame(const char* digits)
@@ -428,9 +430,14 @@ void TestTuning::pressDuringAWaitEndsWithIt()
     rig.line.clearWire(); // the search's late replies are in
     rig.line.radio.setSilent(true);
     QSignalSpy timeOuts(rig.probe->link(), &ReceiverLink::replyTimedOut);
-    // A second press 300 ms into the first one's wait is stale once the radio has failed to
-    // answer: it ends with the first one's time-out and never goes out.
-    QTimer::singleShot(300, rig.window.get(), [&rig] { arrow(*rig.probe, "frequd10K", "up")->click(); });
+    // A second press while the first one waits is stale once the radio has failed to answer: it
+    // ends with the first one's time-out and never goes out. It comes once the radio has heard
+    // the first one's frames, well inside a wait that follows a quick radio.
+    auto once = std::make_shared<QMetaObject::Connection>();
+    *once = QObject::connect(&rig.line.radio, &VirtualR7000::frameHeard, rig.window.get(), [&rig, once] {
+        QObject::disconnect(*once);
+        QTimer::singleShot(0, rig.window.get(), [&rig] { arrow(*rig.probe, "frequd10K", "up")->click(); });
+    });
     arrow(*rig.probe, "frequd1Meg", "up")->click();
     QTRY_COMPARE_WITH_TIMEOUT(timeOuts.size(), 1, 5000);
     QCOMPARE(rig.probe->link()->pendingRequests(), 0);
