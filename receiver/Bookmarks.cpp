@@ -53,34 +53,14 @@ void TfrmReceiver::createBookmarks()
     QAction* mnuBookmarks = dwBookmarks->toggleViewAction();
     mnuBookmarks->setObjectName(QStringLiteral("mnuBookmarks"));
     mnuBookmarks->setText(QStringLiteral("&Bookmarks"));
-    auto* mnuAddBookmark = new QAction(QStringLiteral("&Add bookmark"), this);
-    mnuAddBookmark->setObjectName(QStringLiteral("mnuAddBookmark"));
-    mnuAddBookmark->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
-    auto* mnuView = new QMenu(QStringLiteral("&View"), mnu);
-    mnuView->setObjectName(QStringLiteral("mnuView"));
-    mnuView->addAction(mnuBookmarks);
-    mnuView->addAction(mnuAddBookmark);
-    // The dock is a window of its own while it floats, out of Tab's reach: this brings the
-    // keyboard to it.
-    auto* mnuFindBookmark = mnuView->addAction(QStringLiteral("&Find in bookmarks"));
-    mnuFindBookmark->setObjectName(QStringLiteral("mnuFindBookmark"));
-    mnuFindBookmark->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-    auto* mnuDeleteBookmark = mnuView->addAction(QStringLiteral("&Delete bookmark"));
-    mnuDeleteBookmark->setObjectName(QStringLiteral("mnuDeleteBookmark"));
-    auto* mnuImportBookmarks = mnuView->addAction(QStringLiteral("&Import bookmarks…"));
-    mnuImportBookmarks->setObjectName(QStringLiteral("mnuImportBookmarks"));
-    auto* mnuExportBookmarks = mnuView->addAction(QStringLiteral("&Export bookmarks…"));
-    mnuExportBookmarks->setObjectName(QStringLiteral("mnuExportBookmarks"));
-    mnu->insertMenu(mnuTools->menuAction(), mnuView);
-    // The shortcuts work wherever the focus is in the window, the floating dock included.
+    // The dock's own show and hide command heads the form's View menu.
+    mnuView->insertAction(mnuAddBookmark, mnuBookmarks);
+    // The shortcuts work wherever the focus is in the window, the floating dock included; Find
+    // brings the keyboard to the dock, a window of its own while it floats, out of Tab's reach.
     for (QAction* command : {mnuAddBookmark, mnuFindBookmark}) {
         dwBookmarks->addAction(command);
         command->setShortcutContext(Qt::WindowShortcut);
     }
-
-    lblBookmark = new QLabel(gbFreq);
-    lblBookmark->setObjectName(QStringLiteral("lblBookmark"));
-    lblBookmark->setGeometry(ledOpFreq->x(), 94, ledOpFreq->width(), 18);
 
     connect(dwBookmarks, &BookmarkDock::tuneRequested, this, guardedSlot(this, &TfrmReceiver::TuneToBookmark));
     connect(mnuAddBookmark, &QAction::triggered, this, guardedSlot(this, &TfrmReceiver::mnuAddBookmarkClick));

@@ -16,7 +16,6 @@ class BookmarkDock;
 class BookmarkList;
 class LinkRadio;
 class ListeningHistory;
-class QLabel;
 class RestRecorder;
 class TfrmListeningLog;
 class AudioChannel;
@@ -256,7 +255,6 @@ private:
     LinkRadio* m_sharedRadio = nullptr;
     BookmarkList* m_bookmarks = nullptr;
     BookmarkDock* dwBookmarks = nullptr;
-    QLabel* lblBookmark = nullptr;
     // Set until the dock's remembered place is restored, at the window's first showing.
     bool m_bookmarksShownAtStart = false;
     int m_designedWidth = 0; // of the window without a docked dock
