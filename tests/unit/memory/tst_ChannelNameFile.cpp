@@ -39,6 +39,8 @@ private slots:
     void saveReplacesTheWholeFile();
     void saveFailureSaysWhy();
     void tooLargeFileIsNoNamesFile();
+    void unreadFileKeptAsideBeforeTheNextSave_data();
+    void unreadFileKeptAsideBeforeTheNextSave();
 
 private:
     QTemporaryDir* m_config = nullptr;
@@ -164,6 +166,40 @@ void tst_ChannelNameFile::tooLargeFileIsNoNamesFile()
     const ChannelNameFile::Loaded loaded = file.load();
     QVERIFY(loaded.names.isEmpty());
     QVERIFY2(loaded.error.contains(QLatin1String("too large")), qPrintable(loaded.error));
+}
+
+// Whatever a names file held that could not be read survives the save of the names that could:
+// the file is kept aside as a dated copy first.
+void tst_ChannelNameFile::unreadFileKeptAsideBeforeTheNextSave_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("names");
+    QTest::newRow("a line without a tab") << QByteArray("3 Tower\n4\tPort\n") << "4=Port";
+    QTest::newRow("too large") << QByteArray("1\tOne\n") + QByteArray(ChannelNameFile::LargestFile, '#') << "";
+}
+
+void tst_ChannelNameFile::unreadFileKeptAsideBeforeTheNextSave()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, names);
+
+    ChannelNameFile file;
+    const QDir folder = QFileInfo(file.path()).absoluteDir();
+    QVERIFY(QDir().mkpath(folder.path()));
+    writeAll(file.path(), bytes);
+    const ChannelNameFile::Loaded loaded = file.load();
+    QStringList pairs;
+    for (auto name = loaded.names.cbegin(); name != loaded.names.cend(); ++name)
+        pairs.append(QStringLiteral("%1=%2").arg(name.key()).arg(name.value()));
+    QCOMPARE(pairs.join(QLatin1Char(';')), names);
+    const QStringList aside = folder.entryList({QStringLiteral("memory-names.txt.damaged-*")});
+    QCOMPARE(aside.size(), 1);
+    QCOMPARE(readAll(folder.filePath(aside.first())), bytes);
+    QVERIFY2(loaded.problems.last().contains(folder.filePath(aside.first())), qPrintable(loaded.problems.join(u'\n')));
+    QCOMPARE(readAll(file.path()), ChannelNameFile::text(loaded.names));
+
+    file.save(loaded.names);
+    QCOMPARE(readAll(folder.filePath(aside.first())), bytes);
 }
 
 QTEST_MAIN(tst_ChannelNameFile)
