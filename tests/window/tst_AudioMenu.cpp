@@ -7,6 +7,8 @@
 #include "tests/fixtures/MessageRecorder.h"
 #include "tests/fixtures/PrivatePulseAudio.h"
 
+#include "tests/fixtures/ReceiverProbe.h"
+
 #include <QAction>
 #include <QFile>
 #include <QMenu>
@@ -22,15 +24,6 @@ QStringList choices(QMenu* menu)
     for (const QAction* action : menu->actions())
         texts.append(action->text());
     return texts;
-}
-
-QAction* choice(QMenu* menu, const QString& text)
-{
-    for (QAction* action : menu->actions()) {
-        if (action->text() == text)
-            return action;
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -66,10 +59,10 @@ void tst_AudioMenu::inputIsChosenAndRemembered()
         emit inputs->aboutToShow();
         QCOMPARE(choices(inputs), (QStringList{QStringLiteral("None"), QStringLiteral("Receiver-line")}));
         // Nothing is opened until an input is chosen.
-        QVERIFY(choice(inputs, QStringLiteral("None"))->isChecked());
+        QVERIFY(ReceiverProbe::menuChoice(inputs, QStringLiteral("None"))->isChecked());
         QVERIFY(!receiver.Audio()->isCapturing());
 
-        choice(inputs, QStringLiteral("Receiver-line"))->trigger();
+        ReceiverProbe::menuChoice(inputs, QStringLiteral("Receiver-line"))->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(receiver.Audio()->isCapturing(), 20000);
         auto* record = receiver.findChild<QAction*>(QStringLiteral("mnuRecord"));
         QVERIFY(record && !record->isChecked());
@@ -80,7 +73,7 @@ void tst_AudioMenu::inputIsChosenAndRemembered()
     QTRY_VERIFY_WITH_TIMEOUT(again.Audio()->isCapturing(), 20000);
     auto* inputs = again.findChild<QMenu*>(QStringLiteral("mnuAudioInput"));
     emit inputs->aboutToShow();
-    QVERIFY(choice(inputs, QStringLiteral("Receiver-line"))->isChecked());
+    QVERIFY(ReceiverProbe::menuChoice(inputs, QStringLiteral("Receiver-line"))->isChecked());
     QVERIFY(again.findChild<QAction*>(QStringLiteral("mnuRecord"))->isChecked());
     QVERIFY(again.Audio()->recorder()->isOn());
     QCOMPARE(messages.messages, QStringList{});

@@ -17,6 +17,8 @@
 #include "tools/virtual-r7000/SpeakerOutput.h"
 #include "tools/virtual-r7000/VirtualR7000.h"
 
+#include "tests/fixtures/ReceiverProbe.h"
+
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
@@ -35,15 +37,6 @@ namespace {
 
 constexpr int SettleMs = 20000; // a slow, shared machine may take long to start a stream
 constexpr qint64 Frequency = 145'000'000;
-
-QAction* choice(QMenu* menu, const QString& text)
-{
-    for (QAction* action : menu->actions()) {
-        if (action->text() == text)
-            return action;
-    }
-    return nullptr;
-}
 
 } // namespace
 
@@ -92,8 +85,8 @@ void tst_AudioWindow::init()
     m_radio = std::make_unique<VirtualR7000>();
     QVERIFY(m_radio->tune(Frequency));
     m_panel = std::make_unique<FrontPanel>(*m_radio);
-    m_speaker = std::make_unique<SpeakerOutput>(
-        [this] { return m_panel->activeFrequencies().contains(m_radio->frequency()); });
+    m_speaker =
+        std::make_unique<SpeakerOutput>([this] { return m_panel->activeFrequencies().contains(m_radio->frequency()); });
     QVERIFY2(m_speaker->start(QLatin1String(PrivatePulseAudio::SinkName)), qPrintable(m_speaker->error()));
     m_window = std::make_unique<TfrmReceiver>();
     m_window->show();
@@ -123,7 +116,7 @@ void tst_AudioWindow::chooseInput(const QString& description)
     auto* inputs = m_window->findChild<QMenu*>(QStringLiteral("mnuAudioInput"));
     QVERIFY(inputs);
     emit inputs->aboutToShow();
-    QAction* input = choice(inputs, description);
+    QAction* input = ReceiverProbe::menuChoice(inputs, description);
     QVERIFY(input);
     input->trigger();
 }
