@@ -11,7 +11,6 @@
 #include "memory/MemoryConversation.h"
 #include "memory/MemoryTable.h"
 #include "memory/WritePlan.h"
-#include "platform/registry/SerialPortMap.h"
 
 #include <QElapsedTimer>
 
@@ -119,13 +118,7 @@ ChannelJobs vexarChannelJobs(int baud, bool ack)
     RadioProgram radio(baud, ack);
     fillChannels(radio, baud);
     ReceiverLink link;
-    LineSettings settings;
-    settings.portNumber = SerialPortMap::comNumber(radio.portName());
-    settings.baud = baud;
-    link.open(settings);
-    link.search({});
-    if (!runEventLoopUntil([&] { return link.found() && link.pendingRequests() == 0; }, 20'000))
-        throw BenchError(QStringLiteral("the link did not find the virtual receiver"));
+    radio.openLink(link, baud);
     MemoryTable table;
     MemoryConversation conversation(link, table);
     ChannelJobs jobs;
@@ -140,8 +133,7 @@ ChannelJobs vexarChannelJobs(int baud, bool ack)
 
     for (const int channel : allChannels())
         table.setContents(channel, written(channel));
-    const TimedJob write =
-        runJob(link, conversation, MemoryJob::writing(planWrites(table.pendingChannels()).writes));
+    const TimedJob write = runJob(link, conversation, MemoryJob::writing(planWrites(table.pendingChannels()).writes));
     expect(write.report.end == MemoryReport::End::Done && write.report.verified == allChannels(),
            QStringLiteral("the channels were not all written and verified"), write.report);
     expect(link.frequency() == VfoHertz && link.mode() == rmFMW, QStringLiteral("the VFO was not put back"),

@@ -2,6 +2,9 @@
 #include "bench/RadioProgram.h"
 
 #include "bench/BenchError.h"
+#include "bench/EventLoop.h"
+#include "link/ReceiverLink.h"
+#include "platform/registry/SerialPortMap.h"
 
 RadioProgram::RadioProgram(int baud, bool ack)
 {
@@ -16,4 +19,15 @@ RadioProgram::RadioProgram(int baud, bool ack)
     m_portName = m_process.readLine();
     if (!m_portName.startsWith(QLatin1String("COM")))
         throw BenchError(QStringLiteral("the virtual receiver was not listed as a port"));
+}
+
+void RadioProgram::openLink(ReceiverLink& link, int baud) const
+{
+    LineSettings settings;
+    settings.portNumber = SerialPortMap::comNumber(m_portName);
+    settings.baud = baud;
+    link.open(settings);
+    link.search({});
+    if (!runEventLoopUntil([&] { return link.found() && link.pendingRequests() == 0; }, 20'000))
+        throw BenchError(QStringLiteral("the link did not find the virtual receiver"));
 }

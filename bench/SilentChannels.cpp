@@ -10,7 +10,6 @@
 #include "memory/ChannelMode.h"
 #include "memory/MemoryConversation.h"
 #include "memory/MemoryTable.h"
-#include "platform/registry/SerialPortMap.h"
 
 #include <QElapsedTimer>
 
@@ -54,13 +53,7 @@ double readJob(int baud, const QList<int>& filled, int& replyWaitMs)
     runEventLoop(int(lineTimeMs(PanelBroadcastBytes, baud)) + 100);
 
     ReceiverLink link;
-    LineSettings settings;
-    settings.portNumber = SerialPortMap::comNumber(radio.portName());
-    settings.baud = baud;
-    link.open(settings);
-    link.search({});
-    if (!runEventLoopUntil([&] { return link.found() && link.pendingRequests() == 0; }, 20'000))
-        throw BenchError(QStringLiteral("the link did not find the virtual receiver"));
+    radio.openLink(link, baud);
     MemoryTable table;
     MemoryConversation conversation(link, table);
     std::optional<MemoryReport> report;
@@ -114,12 +107,12 @@ QString silentChannelsSection(const SilentChannelReads& reads)
     text += row({QStringLiteral("all 99"), number(reads.allAnswerMs / 1000, 2), number(1, 2), QString()});
     text += row({QStringLiteral("%1 (%2)").arg(reads.answering.size()).arg(answering.join(QStringLiteral(", "))),
                  number(reads.mostlySilentMs / 1000, 2), number(ratio, 2), goal(ratio <= 3)});
-    text += QStringLiteral(
-                "\nOne run of each. The virtual receiver answers a blank channel's reads with nothing (`blank "
-                "none`), as some radios do; the memory conversation reads every channel, asks a silent one "
-                "twice and counts it blank once a later channel answers. The link's wait for a reply beyond the "
-                "line time was %1 ms at the end of the second job (%2 ms until the radio first answers).\n\n")
-                .arg(reads.replyWaitMs)
-                .arg(ReceiverLink::ReplyWaitMs);
+    text +=
+        QStringLiteral("\nOne run of each. The virtual receiver answers a blank channel's reads with nothing (`blank "
+                       "none`), as some radios do; the memory conversation reads every channel, asks a silent one "
+                       "twice and counts it blank once a later channel answers. The link's wait for a reply beyond the "
+                       "line time was %1 ms at the end of the second job (%2 ms until the radio first answers).\n\n")
+            .arg(reads.replyWaitMs)
+            .arg(ReceiverLink::ReplyWaitMs);
     return text;
 }
