@@ -4,6 +4,8 @@
 //    uses while capturing at 48 kHz with meter and squelch, and while recording FLAC;
 //  - resident memory over an hour of audio fed faster than real time, recordings included;
 //  - a tuning step's round trip in the window with the sound input "None" and captured.
+// With --capture-only, the first table's row for the program's own period alone (for profiling
+// the capture, and for comparing two builds by turns).
 
 #include "audio/AudioCapture.h"
 #include "bench/AudioScenarios.h"
@@ -68,10 +70,13 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "audio-bench: %s\n", qPrintable(pulse.why()));
         return 1;
     }
+    const bool captureOnly = QCoreApplication::arguments().contains(QStringLiteral("--capture-only"));
     std::printf("load average at the start: %s\n\n", loadAverage().constData());
     std::printf("| capture period | squelch latency median | p99 | max | CPU capturing | CPU recording FLAC |\n");
     std::printf("| ---: | ---: | ---: | ---: | ---: | ---: |\n");
-    for (const int periodMs : {AudioCapture::PeriodMs, 20}) {
+    const QList<int> periods =
+        captureOnly ? QList<int>{AudioCapture::PeriodMs} : QList<int>{AudioCapture::PeriodMs, 20};
+    for (const int periodMs : periods) {
         const QList<double> latencies = squelchLatencies(Openings, periodMs);
         if (latencies.size() != Openings) {
             std::fprintf(stderr, "audio-bench: the speaker would not play\n");
@@ -82,6 +87,10 @@ int main(int argc, char* argv[])
                     percentile(latencies, 50), percentile(latencies, 99), percentile(latencies, 100),
                     cost.capturing, cost.recordingFlac);
         std::fflush(stdout);
+    }
+    if (captureOnly) {
+        std::printf("\nload average at the end: %s\n", loadAverage().constData());
+        return 0;
     }
 
     const FedHour hour = feedAnHour();

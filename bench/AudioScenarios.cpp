@@ -4,6 +4,7 @@
 #include "audio/AudioCapture.h"
 #include "audio/AudioChannel.h"
 #include "bench/BenchError.h"
+#include "bench/EventLoop.h"
 #include "bench/ProcessCpu.h"
 #include "bench/ProcessMemory.h"
 #include "bench/RadioProgram.h"
@@ -18,7 +19,6 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <cmath>
 #include <cstdio>
@@ -26,10 +26,12 @@
 namespace {
 
 // A condition that does not come true in time leaves its measurement out of range, where the
-// figures show it.
+// figures show it. The loop blocks for events, as the program's does: QTest's waits poll every
+// 10 ms, which would add wake-ups of their own to the CPU measured and hold back the capture's
+// timer by up to a poll.
 void waitFor(const std::function<bool()>& condition, int timeoutMs)
 {
-    if (!QTest::qWaitFor(condition, timeoutMs))
+    if (!runEventLoopUntil(condition, timeoutMs))
         std::fprintf(stderr, "audio-bench: a wait timed out\n");
 }
 
@@ -53,7 +55,7 @@ double cpuWhileRunning(int seconds)
     const double cpuBefore = processCpuMs();
     QElapsedTimer wall;
     wall.start();
-    QTest::qWait(seconds * 1000);
+    runEventLoop(seconds * 1000);
     return 100.0 * (processCpuMs() - cpuBefore) / double(wall.elapsed());
 }
 
@@ -111,10 +113,10 @@ QList<double> squelchLatencies(int openings, int periodMs)
         onAir = true;
         waitFor([&] { return channel->isSquelchOpen(); }, 5000);
         latencies.append(openedMs - toneAtServerMs);
-        QTest::qWait(100);
+        runEventLoop(100);
         onAir = false;
         waitFor([&] { return !channel->isSquelchOpen(); }, 5000);
-        QTest::qWait(100);
+        runEventLoop(100);
     }
     return latencies;
 }
