@@ -18,6 +18,9 @@
 
 #include <algorithm>
 #include <csignal>
+#include <functional>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -36,10 +39,14 @@ QByteArray hiveText()
 // with what it has logged so far.
 struct HeadlessVexar
 {
-    explicit HeadlessVexar(const VirtualRadio& line, const QStringList& more = {})
+    // inChild runs in the program's process before it starts (a limit of the operating system's).
+    explicit HeadlessVexar(const VirtualRadio& line, const QStringList& more = {},
+                           const std::function<void()>& inChild = {})
     {
         QObject::connect(&process, &QProcess::readyReadStandardError,
                          [this] { log += process.readAllStandardError(); });
+        if (inChild)
+            process.setChildProcessModifier(inChild);
         process.start(QStringLiteral(VEXAR_PROGRAM),
                       QStringList{"--headless", "--port", line.portName(), "--rigctld", "0"} + more);
     }
@@ -101,6 +108,7 @@ private slots:
     void headlessServesUntilSignalled();
     void headlessRefusesAPortItCannotOpen();
     void headlessListeningLog();
+    void headlessTellsOfAnUnwritableListeningLogOnce();
     void headlessTellsOfASilentRadioOnce();
     void headlessFollowsTheFrontPanel();
     void headlessReportsTheFrontPanelMode();
@@ -201,6 +209,42 @@ void TestProgram::headlessListeningLog()
                     [](const QByteArray& row) { return row.contains(",162550000,") && row.endsWith(",Weather 1,"); }),
         file.fileName().toUtf8());
     QFile::remove(BookmarkFile::defaultPath());
+}
+
+// A --listening-log file that stops taking rows (here it has reached the largest file the program
+// may write, as a full disk would stop it) is told once on standard error, not at every row, and
+// the program goes on serving.
+void TestProgram::headlessTellsOfAnUnwritableListeningLogOnce()
+{
+    QTemporaryDir folder;
+    const QString logPath = folder.filePath(QStringLiteral("listening.csv"));
+    {
+        // Larger than any other file the program writes, so that only the log meets the limit.
+        QFile log(logPath);
+        QVERIFY(log.open(QIODevice::WriteOnly));
+        log.write("Start,Hertz,Mode,Seconds,Bookmark,Recordings\r\n");
+        for (int i = 0; i < 2000; ++i)
+            log.write("2025-03-01T14:03:05+01:00,145000000,FMN,3.0,,\r\n");
+    }
+    const rlim_t limit = rlim_t(QFileInfo(logPath).size());
+    VirtualRadio line;
+    HeadlessVexar vexar(line, {"--listening-log", logPath, "--listening-rest", "1"}, [limit] {
+        // Past the limit a write fails (EFBIG) instead of ending the program.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit size{limit, limit};
+        setrlimit(RLIMIT_FSIZE, &size);
+    });
+    QVERIFY2(vexar.waitForLog("found the radio"), vexar.log.constData());
+    for (const qint64 hertz : {162'550'000, 145'500'000, 433'920'000, 145'000'000}) {
+        line.radio.tune(hertz);
+        QTest::qWait(1'400);
+    }
+    QTRY_VERIFY2_WITH_TIMEOUT(vexar.log.contains("could not be written"), vexar.log.constData(), 10000);
+    QCOMPARE(vexar.log.count("could not be written"), 1);
+    QVERIFY2(vexar.log.contains(logPath.toUtf8()), vexar.log.constData());
+    QCOMPARE(QFileInfo(logPath).size(), qint64(limit));
+    QCOMPARE(vexar.process.state(), QProcess::Running);
+    QCOMPARE(vexar.ask("f\n"), QByteArray("145000000\n"));
 }
 
 void TestProgram::headlessTellsOfASilentRadioOnce()
