@@ -24,7 +24,7 @@ protected:
     qint64 readData(char*, qint64) override { return -1; }
     qint64 writeData(const char* data, qint64 length) override
     {
-        emit m_capture->captured(QByteArray(data, length));
+        emit m_capture->captured(reinterpret_cast<const qint16*>(data), length / qint64(sizeof(qint16)));
         return length;
     }
 

@@ -45,8 +45,9 @@ public:
     QString description() const;
 
 signals:
-    // Samples as they came, 16-bit native-endian mono.
-    void captured(const QByteArray& samples);
+    // Samples as they came, 16-bit mono, lent for the signal's delivery only (so connect
+    // directly): nothing is copied or allocated for it.
+    void captured(const qint16* samples, qsizetype count);
     void started(const QString& description);
     // The input went away while captured: said once, until it is captured again.
     void lost(const QString& description);

@@ -17,7 +17,7 @@ AudioChannel::AudioChannel(std::function<RecordingSubject()> subject, QObject* p
       m_recorder(new Recorder(std::move(subject), this)),
       m_s9Db(SignalStrength::DefaultS9Db)
 {
-    connect(m_capture, &AudioCapture::captured, this, &AudioChannel::take);
+    connect(m_capture, &AudioCapture::captured, this, &AudioChannel::take, Qt::DirectConnection);
     connect(m_capture, &AudioCapture::stopped, this, &AudioChannel::inputStopped);
     connect(m_capture, &AudioCapture::lost, this, [this](const QString& description) {
         emit problem(QStringLiteral("The sound input %1 is gone; it is taken again when it returns.").arg(description));
@@ -98,10 +98,8 @@ std::optional<int> AudioChannel::rawStrength() const
     return std::nullopt;
 }
 
-void AudioChannel::take(const QByteArray& bytes)
+void AudioChannel::take(const qint16* samples, qsizetype count)
 {
-    const auto* samples = reinterpret_cast<const qint16*>(bytes.constData());
-    const qsizetype count = bytes.size() / qsizetype(sizeof(qint16));
     // The recorder holds the samples before the squelch hears them, so that a recording opened
     // by this block has the block itself and what came before.
     m_recorder->take(samples, count);

@@ -67,7 +67,7 @@ signals:
     void problem(const QString& message);
 
 private:
-    void take(const QByteArray& samples);
+    void take(const qint16* samples, qsizetype count);
     void takeLevel(double db, qint64 samplesSoFar);
     void inputStopped();
     void setOpen(bool open, qint64 position);

@@ -13,14 +13,22 @@ double BlockLevels::levelDb(double meanSquare)
     return std::max(FloorDb, 10.0 * std::log10(meanSquare / sineFullScale));
 }
 
+// The squares are summed as integers, exactly, a block's part at a time, so that the compiler can
+// do several samples at once.
 void BlockLevels::feed(const qint16* samples, qsizetype count, const BlockDone& done)
 {
-    for (qsizetype i = 0; i < count; ++i) {
-        const double sample = samples[i];
-        m_sumOfSquares += sample * sample;
-        ++m_samples;
-        if (++m_inBlock == BlockSamples) {
-            const double meanSquare = m_sumOfSquares / BlockSamples;
+    while (count > 0) {
+        const qsizetype part = std::min<qsizetype>(count, BlockSamples - m_inBlock);
+        qint64 sum = 0;
+        for (qsizetype i = 0; i < part; ++i)
+            sum += qint32(samples[i]) * qint32(samples[i]);
+        m_sumOfSquares += sum;
+        m_inBlock += int(part);
+        m_samples += part;
+        samples += part;
+        count -= part;
+        if (m_inBlock == BlockSamples) {
+            const double meanSquare = double(m_sumOfSquares) / BlockSamples;
             m_sumOfSquares = 0;
             m_inBlock = 0;
             done(levelDb(meanSquare), m_samples);

@@ -28,7 +28,8 @@ public:
     static double levelDb(double meanSquare);
 
 private:
-    double m_sumOfSquares = 0;
+    // A block of full-scale samples sums to BlockSamples << 30, well within 64 bits.
+    qint64 m_sumOfSquares = 0;
     int m_inBlock = 0;
     qint64 m_samples = 0;
 };

@@ -8,15 +8,21 @@ SampleHistory::SampleHistory(qsizetype capacity)
 {
 }
 
+// Every captured block passes through here: two copies at most, not a step per sample.
 void SampleHistory::append(const qint16* samples, qsizetype count)
 {
     const qsizetype capacity = m_ring.size();
-    for (qsizetype i = 0; i < count; ++i) {
-        m_ring[m_next] = samples[i];
-        m_next = (m_next + 1) % capacity;
-    }
     m_size = std::min(capacity, m_size + count);
     m_end += count;
+    if (count > capacity) {
+        samples += count - capacity;
+        count = capacity;
+    }
+    qint16* ring = m_ring.data();
+    const qsizetype toTheEnd = std::min(count, capacity - m_next);
+    std::copy_n(samples, toTheEnd, ring + m_next);
+    std::copy_n(samples + toTheEnd, count - toTheEnd, ring);
+    m_next = (m_next + count) % capacity;
 }
 
 QList<qint16> SampleHistory::since(qint64 from) const

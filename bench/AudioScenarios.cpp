@@ -170,7 +170,8 @@ FedHour feedAnHour()
     wall.start();
     for (int block = 0; block < HourBlocks; ++block) {
         const bool signal = block % CycleBlocks >= 20 * BlocksPerSecond;
-        emit channel.capture()->captured(signal ? tone : hiss.at(block % hiss.size()));
+        const QByteArray& bytes = signal ? tone : hiss.at(block % hiss.size());
+        emit channel.capture()->captured(reinterpret_cast<const qint16*>(bytes.constData()), BlockSamples);
         if (block == 60 * BlocksPerSecond)
             hour.rssAfterAMinuteMiB = residentMiB();
     }

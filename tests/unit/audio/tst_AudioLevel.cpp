@@ -19,6 +19,7 @@ private slots:
     void strength_data();
     void strength();
     void historyKeepsTheLatest();
+    void historyTakesBlocksOfAnySize();
 };
 
 void tst_AudioLevel::blockLevels_data()
@@ -96,6 +97,22 @@ void tst_AudioLevel::historyKeepsTheLatest()
     QCOMPARE(history.since(6), QList<qint16>{});
     history.clear();
     QCOMPARE(history.since(0), QList<qint16>{});
+}
+
+// A block that wraps round the end, and one longer than the whole history.
+void tst_AudioLevel::historyTakesBlocksOfAnySize()
+{
+    SampleHistory history(5);
+    const qint16 samples[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    history.append(samples, 4);
+    history.append(samples + 4, 3);
+    QCOMPARE(history.since(0), (QList<qint16>{3, 4, 5, 6, 7}));
+    history.append(samples, 12);
+    QCOMPARE(history.end(), 19);
+    QCOMPARE(history.begin(), 14);
+    QCOMPARE(history.since(0), (QList<qint16>{8, 9, 10, 11, 12}));
+    history.append(samples, 1);
+    QCOMPARE(history.since(18), (QList<qint16>{12, 1}));
 }
 
 QTEST_GUILESS_MAIN(tst_AudioLevel)
