@@ -15,8 +15,10 @@ class CaptureSink;
 // come and go: an input that vanishes is reported once and captured again when it returns.
 //
 // The sound server's samples are taken in the mode where Qt writes each period into a device of
-// ours (QAudioSource::start(QIODevice*)), with a short period: with Qt 6.4's PulseAudio backend
-// the other mode's readyRead cannot be relied on, and this one costs no polling of our own.
+// ours (QAudioSource::start(QIODevice*)), with a short period. Qt 6.4's PulseAudio source drives
+// both of its modes from a timer of its own at the period (the other mode's readyRead comes from
+// it too), so a timer of ours would only add wake-ups; and the sound server's own latency follows
+// the period, so a longer one delays the squelch by more than the period itself.
 //
 // Qt 6.4's PulseAudio backend updates its list of inputs but does not say so when one goes away,
 // and the sound server moves a stream whose source vanished to another source: so the list is
