@@ -129,10 +129,10 @@ void tst_HeadlessAudio::listeningLogNamesTheRecordings()
     QTemporaryDir folder;
     const QString recordings = folder.filePath(QStringLiteral("recordings"));
     const QString logPath = folder.filePath(QStringLiteral("listening.csv"));
-    HeadlessProgram program(line, {QStringLiteral("--audio-input"), QStringLiteral("Receiver-line"),
-                                   QStringLiteral("--squelch"), QStringLiteral("-40:-43:300"),
-                                   QStringLiteral("--record"), recordings,
-                                   QStringLiteral("--listening-log"), logPath});
+    HeadlessProgram program(line,
+                            {QStringLiteral("--audio-input"), QStringLiteral("Receiver-line"),
+                             QStringLiteral("--squelch"), QStringLiteral("-40:-43:300"), QStringLiteral("--record"),
+                             recordings, QStringLiteral("--listening-log"), logPath});
     QVERIFY2(program.waitUntilServing() != 0, program.log().constData());
     QTRY_VERIFY2_WITH_TIMEOUT(program.log().contains("hearing the radio on Receiver-line"), program.log().constData(),
                               SettleMs);
@@ -157,8 +157,7 @@ void tst_HeadlessAudio::listeningLogNamesTheRecordings()
     QCOMPARE(QFileInfo(path).absolutePath(), QDir(recordings).absolutePath());
     QVERIFY2(QFileInfo(path).fileName().contains(QStringLiteral("_145050000_")), qPrintable(path));
     // The file is finished once the squelch has closed behind the scan.
-    QTRY_VERIFY2_WITH_TIMEOUT(program.log().contains("recorded " + path.toUtf8()), program.log().constData(),
-                              SettleMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(program.log().contains("recorded " + path.toUtf8()), program.log().constData(), SettleMs);
     const auto recording = readRecording(path);
     QVERIFY2(recording, qPrintable(path));
     QVERIFY2(recording->samples.size() >= 48000, qPrintable(QString::number(recording->samples.size())));
