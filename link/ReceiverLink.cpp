@@ -56,10 +56,9 @@ ReceiverLink::ReceiverLink(QObject* parent)
     tmrTimeOut->setTimerType(Qt::PreciseTimer);
     tmrTimeOut->setSingleShot(true);
     connect(tmrTimeOut, &QTimer::timeout, this, [this] {
-        if (m_searchRound > 0)
-            searchRoundEnded();
-        else
-            requestTimedOut();
+        // Judged once what the port has read so far has reached the matchers and been delivered.
+        QMetaObject::invokeMethod(
+            this, [this, wait = m_replyWait] { replyWaitRanOut(wait, false); }, Qt::QueuedConnection);
     });
 
     m_askAgain = new QTimer(this);
@@ -78,7 +77,8 @@ ReceiverLink::ReceiverLink(QObject* parent)
     connect(pdComPort, &ComPort::closed, this, &ReceiverLink::portClosed);
     connect(pdComPort, &ComPort::portLost, this, &ReceiverLink::portLost);
     connect(pdComPort, &ComPort::received, this, [this](const QByteArray& bytes) {
-        emit bytesReceived(bytes, monotonicNs());
+        m_lookedAtNs = monotonicNs();
+        emit bytesReceived(bytes, m_lookedAtNs);
         // The jam a radio puts on the bus when it heard two senders at once. No frame carries the
         // byte otherwise: frequencies and channels are packed decimal digits.
         if (bytes.contains(CivFrame::Collision))
@@ -389,7 +389,7 @@ void ReceiverLink::takeAcknowledgement(bool done)
 void ReceiverLink::portClosed()
 {
     // However the port closes (asked, or lost), no reply can come for anything waiting.
-    tmrTimeOut->stop();
+    stopReplyWait();
     m_askAgain->stop();
     m_resend->stop();
     m_modeReplies->setEnabled(false);

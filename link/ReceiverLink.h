@@ -80,12 +80,29 @@ public:
     void tune(qint32 units, Done done = {});
     // A step from plannedFrequency(); refused when it would leave the radio's band.
     void tuneBy(qint64 hertz, Done done = {});
+    // A step of the GHz digit. The radio's band is its own switch, which CI-V cannot reach: the
+    // switch's mirror moves (on for a step up) and nothing is sent.
+    void stepBand(int steps, Done done = {});
+    // How a whole frequency meets the radio's band switch. Stays: one on the far side of it is
+    // refused, as the operator or a client cannot reach the switch. Follows: code that drives the
+    // window has set the switch for the frequency, so the mirror takes its band first.
+    enum class BandSwitch {
+        Stays,
+        Follows,
+    };
     // Tune to a whole frequency, GHz digit and all, as a client or the operator gives it: refused
-    // outside the bands or on the far side of the radio's band switch.
-    void tuneTo(qint64 hertz, Done done = {});
+    // outside the bands or (unless the switch follows) on the far side of the radio's band switch.
+    // With no radio ready it is held, as the stand-in's frequency, and ends NotSent.
+    void tuneTo(qint64 hertz, Done done = {}, BandSwitch band = BandSwitch::Stays);
+    // Why tuneTo would refuse a whole frequency, in words for the operator; nullopt when it would
+    // take or hold it.
+    std::optional<QString> tuneRefusal(qint64 hertz) const;
     // The set-frequency frame alone, which the radio does not answer.
     void setFrequency(qint32 units, Done done = {});
     void setMode(TReceiverMode mode, Done done = {});
+    // The mode chosen on a mode selector (or a selector's echo of the mode the radio reported):
+    // the radio takes it as setMode's.
+    void selectMode(TReceiverMode mode, Done done = {});
     // Confirmed by the radio's reply; frequency() or mode() then hold what it said.
     void readFrequency(Done done = {});
     void readMode(Done done = {});
@@ -149,10 +166,13 @@ public:
 
     // Simulation: a stand-in for the radio answers the requests (ReceiverLinkStandIn.cpp), its
     // frequency held here; nothing goes on the line for it. A tune or a step moves the simulated
-    // frequency, a mode is taken as set, reads are confirmed with what was set, and the memory
-    // commands are refused. The radio's own reports still come in while the port is open.
+    // frequency to any value, the GHz digit included (it has no band switch); a mode is taken as
+    // set, but none from a selector (selectMode is refused: it simulates a frequency alone);
+    // reads are confirmed with what was set, and the memory commands are refused. The radio's own
+    // reports still come in while the port is open.
     bool simulating() const;
     void setSimulation(bool on);
+    // The stand-in's frequency, which is also the one held while no radio is ready.
     qint64 simulatedFrequency() const;
     void setSimulatedFrequency(qint64 hertz);
 
@@ -280,9 +300,17 @@ private:
     bool tookLateReply(Request::Kind kind);
     void collided();
     void resend();
+    // The timer of the wait for the radio (tmrTimeOut), for a request or a round of the search. A
+    // wait runs out only once the port has been looked at past its deadline: while the program
+    // was held up, a reply may have come in time and still wait unread.
+    void startReplyWait(int ms);
+    void stopReplyWait();
+    void replyWaitRanOut(quint64 wait, bool readsDelivered);
 
     // True when the stand-in has answered the request, while simulating.
     bool answeredByStandIn(const Request& request);
+    // The stand-in's step of its frequency, any size; refused past what a frequency can hold.
+    void standInTuneBy(qint64 hertz, const Done& done);
 
     // The job's hold on the others' requests (ReceiverLinkJob.cpp): true when the request waits
     // for the job's end instead of going in the queue.
@@ -306,6 +334,9 @@ private:
     DataPacket* m_acknowledged = nullptr;
     DataPacket* m_refused = nullptr;
     QTimer* tmrTimeOut = nullptr;
+    quint64 m_replyWait = 0; // counts the waits begun and ended, to tell a stale run-out
+    qint64 m_replyDeadlineNs = 0;
+    qint64 m_lookedAtNs = 0; // when the port was last read
     QTimer* m_askAgain = nullptr;
     QTimer* m_resend = nullptr;
 

@@ -42,9 +42,7 @@ void ReceiverLink::tune(qint32 units, Done done)
 void ReceiverLink::tuneBy(qint64 hertz, Done done)
 {
     if (m_simulating) {
-        // The stand-in's frequency moves, the GHz digit included, as the display's digits move it.
-        setSimulatedFrequency(m_simulatedFrequency + hertz);
-        tell(done, Outcome::Confirmed);
+        standInTuneBy(hertz, done);
         return;
     }
     // A step never changes the band: the GHz switch is the radio's own.
@@ -56,7 +54,19 @@ void ReceiverLink::tuneBy(qint64 hertz, Done done)
     tune(target->units, std::move(done));
 }
 
-void ReceiverLink::tuneTo(qint64 hertz, Done done)
+void ReceiverLink::stepBand(int steps, Done done)
+{
+    if (m_simulating) {
+        // The stand-in has no band switch: its frequency moves by whole gigahertz.
+        standInTuneBy(steps * BandPlan::OneGHz, done);
+        return;
+    }
+    if (steps != 0)
+        setGhzBand(steps > 0);
+    tell(done, Outcome::Confirmed);
+}
+
+void ReceiverLink::tuneTo(qint64 hertz, Done done, BandSwitch band)
 {
     if (m_simulating) {
         // The stand-in takes any frequency: it has no band switch.
@@ -64,11 +74,29 @@ void ReceiverLink::tuneTo(qint64 hertz, Done done)
         tell(done, Outcome::Confirmed);
         return;
     }
-    if (BandPlan::refusal(hertz, m_ghzBand)) {
+    if (!ready()) {
+        // Held: it is what a front-end reads without a radio, and where the stand-in starts.
+        setSimulatedFrequency(hertz);
+        tell(done, Outcome::NotSent);
+        return;
+    }
+    if (band == BandSwitch::Follows) {
+        if (const std::optional<BandPlan::Target> target = BandPlan::target(hertz))
+            setGhzBand(target->ghzBand);
+    }
+    if (tuneRefusal(hertz)) {
         tell(done, Outcome::Refused);
         return;
     }
     tune(BandPlan::target(hertz)->units, std::move(done));
+}
+
+std::optional<QString> ReceiverLink::tuneRefusal(qint64 hertz) const
+{
+    // The stand-in takes any frequency, and without a radio any is held.
+    if (m_simulating || !ready())
+        return std::nullopt;
+    return BandPlan::refusal(hertz, m_ghzBand);
 }
 
 void ReceiverLink::setFrequency(qint32 units, Done done)
@@ -272,14 +300,14 @@ void ReceiverLink::startNext()
     head.repliesOwed = repliesOwed;
     head.sentAtNs = sentAtNs;
     head.lineMs = lineTimeMs(bytesOut + replyBytes);
-    tmrTimeOut->start(head.lineMs + (repliesOwed > 0 ? replyWaitMs() : AcknowledgementMarginMs));
+    startReplyWait(head.lineMs + (repliesOwed > 0 ? replyWaitMs() : AcknowledgementMarginMs));
 }
 
 void ReceiverLink::finish(Outcome outcome)
 {
     if (!m_onWire || m_queue.isEmpty())
         return;
-    tmrTimeOut->stop();
+    stopReplyWait();
     m_resend->stop();
     // A read of the mode that timed out may still be answered: its reply is taken, late.
     m_modeReplies->setEnabled(m_late && m_late->kind == Request::Kind::ReadMode);
@@ -292,7 +320,7 @@ void ReceiverLink::finish(Outcome outcome)
 
 void ReceiverLink::failAll(Outcome outcome)
 {
-    tmrTimeOut->stop();
+    stopReplyWait();
     m_resend->stop();
     m_onWire = false;
     const QList<Request> waiting = std::exchange(m_queue, {});

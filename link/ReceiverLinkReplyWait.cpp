@@ -5,9 +5,11 @@
 // request it answers with silence (a blank memory channel) costs little. A timed-out request's
 // replies may still come within the old wait: they are taken as late ones (the radio's report
 // all the same) and widen the wait, but never end the next request. A reply broken by a
-// collision on the bus sends the request again after a short random pause.
+// collision on the bus sends the request again after a short random pause. A wait runs out only
+// once the port has been looked at past its deadline, as a reply matcher's frame deadline does.
 
 #include "link/ReceiverLink.h"
+#include "platform/serial/ComPort.h"
 
 #include <QRandomGenerator>
 #include <QTimer>
@@ -25,7 +27,49 @@ constexpr int CollisionPauseMaxMs = 40;
 
 constexpr qint64 NsPerMs = 1'000'000;
 
+// How soon a wait held back by bytes unread at its deadline looks again, once the port has read them.
+constexpr int LookAgainMs = 5;
+
 } // namespace
+
+void ReceiverLink::startReplyWait(int ms)
+{
+    ++m_replyWait;
+    m_replyDeadlineNs = monotonicNs() + qint64(ms) * NsPerMs;
+    tmrTimeOut->start(ms);
+}
+
+void ReceiverLink::stopReplyWait()
+{
+    ++m_replyWait;
+    tmrTimeOut->stop();
+}
+
+void ReceiverLink::replyWaitRanOut(quint64 wait, bool readsDelivered)
+{
+    // Ended meanwhile by what the port delivered, or another wait begun.
+    if (wait != m_replyWait)
+        return;
+    if (m_lookedAtNs < m_replyDeadlineNs) {
+        // Nobody has looked at the port since the deadline passed: bytes that wait unread came
+        // while the program was held up, and are in time.
+        if (pdComPort->bytesUnread() > 0) {
+            tmrTimeOut->start(LookAgainMs);
+            return;
+        }
+    } else if (!readsDelivered) {
+        // Read after the deadline, before anyone looked: in time too. Their frames reach the
+        // matchers from the event loop, ahead of this second look.
+        QMetaObject::invokeMethod(
+            this, [this, wait] { replyWaitRanOut(wait, true); }, Qt::QueuedConnection);
+        return;
+    }
+    ++m_replyWait;
+    if (m_searchRound > 0)
+        searchRoundEnded();
+    else
+        requestTimedOut();
+}
 
 int ReceiverLink::replyWaitMs() const
 {
@@ -98,7 +142,7 @@ void ReceiverLink::collided()
         return;
     ++head.resends;
     head.repliesOwedAtCollision = head.repliesOwed;
-    tmrTimeOut->stop();
+    stopReplyWait();
     m_resend->start(lineTimeMs(LongestReplyBytes)
                     + int(QRandomGenerator::global()->bounded(CollisionPauseMinMs, CollisionPauseMaxMs + 1)));
 }
@@ -110,7 +154,7 @@ void ReceiverLink::resend()
     const Request& head = m_queue.first();
     // A reply came during the pause: the radio had the request after all, and its wait goes on.
     if (head.repliesOwed < head.repliesOwedAtCollision) {
-        tmrTimeOut->start(replyWaitMs() + lineTimeMs(head.repliesOwed * LongestReplyBytes));
+        startReplyWait(replyWaitMs() + lineTimeMs(head.repliesOwed * LongestReplyBytes));
         return;
     }
     m_onWire = false;

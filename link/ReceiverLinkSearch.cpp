@@ -51,7 +51,7 @@ void ReceiverLink::searchWait(int round)
         endSearch(Outcome::Lost);
         return;
     }
-    tmrTimeOut->start(ReplyWaitMs);
+    startReplyWait(ReplyWaitMs);
 }
 
 void ReceiverLink::searchTookFrequency(Source source)
@@ -65,7 +65,7 @@ void ReceiverLink::searchTookFrequency(Source source)
 
 void ReceiverLink::searchRoundEnded()
 {
-    tmrTimeOut->stop();
+    stopReplyWait();
     if (m_searchRound == 1) {
         searchWait(2);
         return;
@@ -86,7 +86,7 @@ void ReceiverLink::searchRoundEnded()
 
 void ReceiverLink::endSearch(Outcome outcome)
 {
-    tmrTimeOut->stop();
+    stopReplyWait();
     m_searchRound = 0;
     if (m_searchDone)
         std::exchange(m_searchDone, {})(outcome);

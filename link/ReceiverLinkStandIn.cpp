@@ -5,6 +5,8 @@
 #include "frequency/BandPlan.h"
 #include "link/ReceiverLink.h"
 
+#include <QtNumeric>
+
 bool ReceiverLink::answeredByStandIn(const Request& request)
 {
     if (!m_simulating)
@@ -31,6 +33,28 @@ bool ReceiverLink::answeredByStandIn(const Request& request)
     for (const Done& caller : request.callers)
         caller(outcome);
     return true;
+}
+
+void ReceiverLink::standInTuneBy(qint64 hertz, const Done& done)
+{
+    // The stand-in's frequency moves, the GHz digit included, as the display's digits move it.
+    qint64 moved = 0;
+    if (qAddOverflow(m_simulatedFrequency, hertz, &moved)) {
+        tell(done, Outcome::Refused);
+        return;
+    }
+    setSimulatedFrequency(moved);
+    tell(done, Outcome::Confirmed);
+}
+
+void ReceiverLink::selectMode(TReceiverMode mode, Done done)
+{
+    // The stand-in simulates a frequency alone: a selector's mode leaves its own as it was.
+    if (m_simulating) {
+        tell(done, Outcome::Refused);
+        return;
+    }
+    setMode(mode, std::move(done));
 }
 
 bool ReceiverLink::ready() const

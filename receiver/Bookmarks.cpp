@@ -10,7 +10,6 @@
 #include "bookmarks/BookmarkDock.h"
 #include "bookmarks/BookmarkExchange.h"
 #include "bookmarks/BookmarkList.h"
-#include "frequency/BandPlan.h"
 #include "frequency/FrequencyText.h"
 #include "link/ReceiverLink.h"
 #include "platform/application/Guard.h"
@@ -82,18 +81,16 @@ void TfrmReceiver::createBookmarks()
 
 void TfrmReceiver::TuneToBookmark(const Bookmark& bookmark)
 {
-    // As a typed frequency: connected, one outside the bands or in the other band than the
-    // radio's GHz switch is refused in words.
-    if (FOpen && !FSimulation()) {
-        if (const std::optional<QString> refused = BandPlan::refusal(bookmark.hertz, swGHz())) {
-            ShowNotice(*refused);
-            return;
-        }
+    // As a typed frequency: one the radio cannot take (outside the bands, or in the other band
+    // than its GHz switch) is refused in words.
+    if (const std::optional<QString> refused = link->tuneRefusal(bookmark.hertz)) {
+        ShowNotice(*refused);
+        return;
     }
     SetFrequency(bookmark.hertz);
-    if (FOpen && !FSimulation())
-        SendMode(bookmark.mode);
-    else
+    // The mode as the selector sends it; where there is no radio to send it to, or the stand-in
+    // takes none from the selector, it is taken as known.
+    if (!GetReady() || !SendMode(bookmark.mode))
         SetMode(bookmark.mode);
 }
 

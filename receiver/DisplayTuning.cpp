@@ -4,9 +4,9 @@
 
 #include "receiver/TfrmReceiver.h"
 
-#include "frequency/BandPlan.h"
 #include "frequency/DisplayDigits.h"
 #include "frequency/FrequencyInput.h"
+#include "link/ReceiverLink.h"
 #include "platform/application/Guard.h"
 
 #include <QtNumeric>
@@ -27,23 +27,16 @@ void TfrmReceiver::ledOpFreqCellStepped(int cell, int steps)
     const std::optional<qint64> decade = DisplayDigits::decadeOfCell(cell);
     if (!decade || steps == 0)
         return;
+    // The GHz digit is the band: the radio's own switch, or the stand-in's gigahertz.
+    if (cell == DisplayDigits::GHzCell) {
+        link->stepBand(steps);
+        return;
+    }
     qint64 change = 0;
     if (qMulOverflow(*decade, qint64(steps), &change))
         return;
-    if (FSimulation()) {
-        // The simulated frequency moves, the GHz digit included; nothing goes on the line.
-        qint64 hertz = 0;
-        if (!qAddOverflow(FSimFreq(), change, &hertz))
-            SetFrequency(hertz);
-        return;
-    }
-    if (cell == DisplayDigits::GHzCell) {
-        fregGhzudChangingEx(steps > 0 ? ArrowPair::Direction::Up : ArrowPair::Direction::Down);
-        return;
-    }
     // All the notches (or PageUp's ten steps) as one tune.
-    if (FOpen)
-        TuneBy(change);
+    TuneBy(change);
 }
 
 void TfrmReceiver::ledOpFreqEditRequested()
@@ -60,14 +53,12 @@ void TfrmReceiver::edFrequencySubmitted(const QString& text)
         refuseTypedFrequency(input.error);
         return;
     }
-    // Connected, the property drops a frequency outside the bands without a word, and follows
-    // one in the other band with the GHz box while the radio's own switch stays put; typed, the
-    // operator is told instead of seeing the entry vanish or tune the wrong band.
-    if (FOpen && !FSimulation()) {
-        if (const std::optional<QString> refused = BandPlan::refusal(input.hertz, swGHz())) {
-            refuseTypedFrequency(*refused);
-            return;
-        }
+    // The property drops a frequency the radio cannot take without a word, and follows one in the
+    // other band with the GHz box while the radio's own switch stays put; typed, the operator is
+    // told instead of seeing the entry vanish or tune the wrong band.
+    if (const std::optional<QString> refused = link->tuneRefusal(input.hertz)) {
+        refuseTypedFrequency(*refused);
+        return;
     }
     closeFrequencyEditor();
     SetFrequency(input.hertz);

@@ -14,3 +14,11 @@ void TfrmReceiver::tmrRefreshTimer()
 {
     ShowFrequency(qint32(FFreq()));
 }
+
+void TfrmReceiver::ShowCurrentFrequency()
+{
+    if (FOpen)
+        ShowFrequency(qint32(FFreq()));
+    else
+        ledOpFreq->setText(QString::number(GetFrequency()));
+}

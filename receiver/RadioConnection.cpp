@@ -19,12 +19,13 @@
 
 bool TfrmReceiver::GetReady() const
 {
-    return FSimulation() || FOpen;
+    return link->ready();
 }
 
 void TfrmReceiver::SetReady(bool Value)
 {
-    if (FSimulation() || Value == FOpen)
+    // Ready already (the radio found, or the stand-in answering), or closed already: nothing to do.
+    if (Value ? GetReady() : !FOpen)
         return;
     if (Value)
         OpenRadio();
@@ -190,8 +191,8 @@ void TfrmReceiver::pdGetModePacket(TReceiverMode mode)
 {
     const QScopedValueRollback changing(m_changingMode, true);
     SendMode(mode);
-    // While simulating SendMode does nothing; the link takes the mode and the selector shows it
-    // all the same.
+    // The stand-in takes no mode from SendMode; the radio's report is taken, and the selector
+    // shows it, all the same.
     link->setKnownMode(mode);
     rgMode->setItemIndex(int(mode));
 }

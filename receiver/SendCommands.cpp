@@ -9,6 +9,9 @@
 
 #include <QScopedValueRollback>
 
+#include <memory>
+#include <optional>
+
 void TfrmReceiver::SendFrequency(qint32 units)
 {
     if (!GetReady())
@@ -16,20 +19,24 @@ void TfrmReceiver::SendFrequency(qint32 units)
     link->setFrequency(units);
 }
 
-void TfrmReceiver::SendMode(TReceiverMode mode)
+bool TfrmReceiver::SendMode(TReceiverMode mode)
 {
-    if (FSimulation())
-        return;
     const auto setting = CivFrame::modeSetting(mode);
     if (!setting)
-        return;
-    // A mode chosen on a closed port cannot go out: that is the port's error, as for any send.
-    if (!link->isOpen())
-        throw PortNotOpenError(link->portName());
+        return false;
     const QScopedValueRollback changing(m_changingMode, true);
-    link->setMode(mode);
+    // How the request ended before the call returned: it was refused or could not be sent.
+    const auto atOnce = std::make_shared<std::optional<ReceiverLink::Outcome>>();
+    link->selectMode(mode, [atOnce](ReceiverLink::Outcome outcome) { atOnce->emplace(outcome); });
+    // A mode chosen on a closed port cannot go out: that is the port's error, as for any send.
+    if (*atOnce == ReceiverLink::Outcome::NotSent && !link->isOpen())
+        throw PortNotOpenError(link->portName());
+    // The stand-in keeps its own mode, and the selector stays as it is.
+    if (*atOnce == ReceiverLink::Outcome::Refused)
+        return false;
     // Selecting another item raises the selector's click, which sends the same frame once more.
     rgMode->setItemIndex(setting->selectorItem);
+    return true;
 }
 
 TReceiverMode TfrmReceiver::GetMode()

@@ -4,7 +4,6 @@
 #include "audio/AudioChannel.h"
 
 #include "bookmarks/BookmarkDock.h"
-#include "frequency/BandPlan.h"
 #include "link/ReceiverLink.h"
 #include "listening/TfrmListeningLog.h"
 #include "memory/window/TfrmMemories.h"
@@ -120,15 +119,19 @@ void TfrmReceiver::connectHandlers()
     connect(link, &ReceiverLink::modeReplyTimedOut, this, guardedSlot(this, &TfrmReceiver::pdGetModeTXTimeout));
     connect(link, &ReceiverLink::lost, this, guardedSlot(this, &TfrmReceiver::pdComPortLost));
     connect(link, &ReceiverLink::answeringChanged, this, guardedSlot(this, &TfrmReceiver::ShowAnswering));
-    // A network client's tuning while simulating shows as the Frequency property shows it.
+    // The stand-in's frequency, or the one held without a radio, shows as a plain number however
+    // it moved: the window's tuning, code writing Frequency, a network client. While the radio is
+    // connected the refresh shows its own over it.
     connect(link, &ReceiverLink::simulatedFrequencyChanged, this, [this](qint64 hertz) {
-        if (FSimulation() || !FOpen)
-            ledOpFreq->setText(QString::number(hertz));
+        ledOpFreq->setText(QString::number(hertz));
         PublishChanges();
     });
     connect(link, &ReceiverLink::frequencyChanged, this, &TfrmReceiver::PublishChanges);
     connect(link, &ReceiverLink::ghzBandChanged, this, &TfrmReceiver::PublishChanges);
-    connect(link, &ReceiverLink::simulationChanged, this, &TfrmReceiver::PublishChanges);
+    connect(link, &ReceiverLink::simulationChanged, this, [this] {
+        ShowCurrentFrequency();
+        PublishChanges();
+    });
 
     connect(fregGhzud, &ArrowPair::changing, this, guardedSlot(this, &TfrmReceiver::fregGhzudChangingEx));
     connect(frequd100Meg, &ArrowPair::changing, this, guardedSlot(this, &TfrmReceiver::frequd100MegChangingEx));
@@ -182,8 +185,8 @@ ReceiverLink* TfrmReceiver::Link() const
 TfrmReceiver::PublishedValues TfrmReceiver::CurrentValues() const
 {
     PublishedValues values;
-    values.ready = FSimulation() || FOpen;
-    values.frequency = !FSimulation() && FOpen ? link->fullFrequency() : FSimFreq();
+    values.ready = GetReady();
+    values.frequency = GetFrequency();
     values.simulation = FSimulation();
     values.mode = FMode();
     return values;

@@ -54,7 +54,7 @@ public:
 
     bool GetReady() const;
     void SetReady(bool Value);
-    qint64 GetFrequency();
+    qint64 GetFrequency() const;
     void SetFrequency(qint64 Value);
     bool GetSimulation() const;
     void SetSimulation(bool Value);
@@ -103,7 +103,9 @@ private:
     // Runs the link's search for the radio, handling events until it ends; true when found.
     bool WaitForFrequency();
     void SendFrequency(qint32 units);
-    void SendMode(TReceiverMode mode);
+    // False when the mode was not taken: the stand-in takes none from the selector, and
+    // power-off is never sent.
+    bool SendMode(TReceiverMode mode);
     void ShowFrequency(qint32 value);
     void StepFrequency(ArrowPair::Direction direction, qint32 step);
     // A step of any size from where the queued tunes leave the radio; a refusal is told.
@@ -150,6 +152,9 @@ private:
 
     // Frequency display.
     void tmrRefreshTimer();
+    // As simulation begins or ends: the connected radio's frequency as the refresh shows it, or
+    // else what a read of Frequency gives (the stand-in's, or the one held) as a plain number.
+    void ShowCurrentFrequency();
 
     // Tuning on the display: wheel, digit cursor, typed frequency.
     void connectDisplayTuning();

@@ -8,28 +8,17 @@
 
 void TfrmReceiver::SetFrequency(qint64 Value)
 {
-    if (FSimulation() || !FOpen) {
-        link->setSimulatedFrequency(Value);
-        ledOpFreq->setText(QString::number(Value));
-        return;
-    }
-    // The radio's confirming report brings the frequency, and the refresh shows it with the band
-    // digit.
-    if (const auto target = BandPlan::target(Value)) {
-        SetGhzSwitch(target->ghzBand);
-        link->tune(target->units);
-    }
+    // Code that writes the property has set the radio's band switch for the frequency, so the GHz
+    // box follows it; one outside the bands is dropped without a word. The radio's confirming
+    // report brings the frequency, and the refresh shows it with the band digit. Without a radio
+    // the link holds the value, and the stand-in takes any.
+    link->tuneTo(Value, {}, ReceiverLink::BandSwitch::Follows);
 }
 
-qint64 TfrmReceiver::GetFrequency()
+qint64 TfrmReceiver::GetFrequency() const
 {
-    if (FSimulation()) {
-        ledOpFreq->setText(QString::number(FSimFreq()));
-        return FSimFreq();
-    }
-    if (FOpen)
-        return link->fullFrequency();
-    return FSimFreq();
+    // Without a radio or the stand-in, the frequency held.
+    return link->currentFrequency().value_or(FSimFreq());
 }
 
 bool TfrmReceiver::GetSimulation() const

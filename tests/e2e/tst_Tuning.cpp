@@ -67,6 +67,8 @@ private slots:
     void simulationMenu_data();
     void simulationMenu();
     void simulationCheckBox();
+    void displayFollowsSimulation();
+    void switchedOffWhileSimulating();
     void operatorModeClickSendsOneFrame();
     void modeClickWhileSimulatingSendsNothing();
     void windowClosedDuringTuningWait();
@@ -351,6 +353,45 @@ void TestTuning::simulationCheckBox()
     cbSim->click();
     QCOMPARE(rig.probe->FSimulation(), false);
     QVERIFY(rig.probe->control<QAction>("mnuSimOff")->isChecked());
+}
+
+// The display follows the link as simulation begins and ends: without a radio, the stand-in's
+// frequency at once as a plain number; connected, the radio's as the refresh shows it.
+void TestTuning::displayFollowsSimulation()
+{
+    RadioAndWindow rig;
+    QCOMPARE(rig.probe->display(), QStringLiteral("Off"));
+    rig.window->setProperty("Simulation", true);
+    QCOMPARE(rig.probe->display(), QStringLiteral("1420000000"));
+    rig.probe->link()->tuneTo(433'920'000);
+    QCOMPARE(rig.probe->display(), QStringLiteral("433920000"));
+    rig.window->setProperty("Simulation", false);
+
+    rig.line.radio.tune(145'500'000);
+    rig.flickSwitch();
+    QVERIFY(rig.probe->FOpen());
+    const QString radio = rig.probe->display();
+    QCOMPARE(radio, QStringLiteral("0145.500.0"));
+    rig.window->setProperty("Simulation", true);
+    QCOMPARE(rig.probe->display(), radio);
+    rig.window->setProperty("Simulation", false);
+    QCOMPARE(rig.probe->display(), radio);
+    QVERIFY(rig.recorder.errors.isEmpty());
+}
+
+// The switch turned off while simulating closes the port, as it shows; the stand-in answers on.
+void TestTuning::switchedOffWhileSimulating()
+{
+    RadioAndWindow rig;
+    rig.flickSwitch();
+    QVERIFY(rig.probe->FOpen());
+    rig.window->setProperty("Simulation", true);
+    rig.flickSwitch();
+    QVERIFY(!rig.probe->FOpen());
+    QVERIFY(!rig.probe->pdComPort()->isOpen());
+    QVERIFY(!rig.probe->control<QAbstractButton>("swOpen")->isChecked());
+    QVERIFY(rig.window->property("Ready").toBool());
+    QVERIFY(rig.recorder.errors.isEmpty());
 }
 
 void TestTuning::operatorModeClickSendsOneFrame()

@@ -4,11 +4,13 @@
 
 #include "link/ReceiverLink.h"
 #include "tests/fixtures/MessageRecorder.h"
+#include "tests/fixtures/PseudoTerminal.h"
 #include "tests/fixtures/VirtualRadio.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -86,6 +88,8 @@ private slots:
     void waitFollowsTheRadio();
     void lateReplyTakenAsLate_data();
     void lateReplyTakenAsLate();
+    void replyWaitingUnreadIsInTime_data();
+    void replyWaitingUnreadIsInTime();
     void collisionSendsAgain_data();
     void collisionSendsAgain();
     void collisionsWithoutEnd();
@@ -185,6 +189,55 @@ void tst_ReceiverLinkReplyWait::lateReplyTakenAsLate()
     // The reply came at the end of the wait, so the next wait is at least that long.
     QVERIFY(rig.link.slowestReplyMs().has_value());
     QVERIFY(rig.link.replyWaitMs() >= std::min(ReceiverLink::ReplyWaitMs, ReceiverLink::ReplyWaitFloorMs * 2));
+}
+
+void tst_ReceiverLinkReplyWait::replyWaitingUnreadIsInTime_data()
+{
+    QTest::addColumn<bool>("heldAsThePortIsRead");
+    QTest::newRow("held up with the reply unread") << false;
+    QTest::newRow("held up as the port is read, the reply coming meanwhile") << true;
+}
+
+// The program was held up past the request's wait while the radio answered in time: the reply
+// waits unread on the line, and it is the request's, not a time-out.
+void tst_ReceiverLinkReplyWait::replyWaitingUnreadIsInTime()
+{
+    QFETCH(bool, heldAsThePortIsRead);
+    MessageRecorder recorder;
+    PseudoTerminal terminal;
+    ReceiverLink link;
+    LineSettings settings;
+    settings.portNumber = terminal.comNumber();
+    link.open(settings);
+    QSignalSpy timedOut(&link, &ReceiverLink::replyTimedOut);
+
+    std::optional<Outcome> read;
+    link.readFrequency([&read](Outcome outcome) { read = outcome; });
+    QCOMPARE(terminal.read(6, 5000), QByteArray::fromHex("FEFE080103FD"));
+    const auto heldUp = [&terminal] {
+        terminal.write(LateFrequencyReply);
+        QThread::msleep(ReceiverLink::ReplyWaitMs + 500);
+    };
+    if (heldAsThePortIsRead) {
+        // Held up by whoever hears what the port read, after the port's turn in the event loop
+        // and before the wait's end is looked at.
+        auto once = std::make_shared<QMetaObject::Connection>();
+        *once = QObject::connect(&link, &ReceiverLink::bytesReceived, &link, [once, heldUp] {
+            QObject::disconnect(*once);
+            heldUp();
+        });
+        // A reply to another controller: read, and taken by nobody.
+        terminal.write(QByteArray::fromHex("FEFE1008030000504501FD"));
+    } else {
+        heldUp();
+    }
+
+    QTRY_VERIFY_WITH_TIMEOUT(read.has_value(), 5000);
+    QCOMPARE(read, std::optional(Outcome::Confirmed));
+    QCOMPARE(link.frequency(), 433'920'000);
+    QCOMPARE(timedOut.count(), 0);
+    QVERIFY(link.answering());
+    QVERIFY(recorder.errors.isEmpty());
 }
 
 void tst_ReceiverLinkReplyWait::collisionSendsAgain_data()
