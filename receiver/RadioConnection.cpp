@@ -24,8 +24,9 @@ bool TfrmReceiver::GetReady() const
 
 void TfrmReceiver::SetReady(bool Value)
 {
-    // Ready already (the radio found, or the stand-in answering), or closed already: nothing to do.
-    if (Value ? GetReady() : !FOpen)
+    // While simulating, Ready is the stand-in's and writing it does nothing: a simulation switched
+    // on while connected keeps the port open and the radio's reports coming.
+    if (FSimulation() || Value == FOpen)
         return;
     if (Value)
         OpenRadio();
