@@ -9,6 +9,7 @@ namespace {
 
 const QString Headless = QStringLiteral("headless");
 const QString Rigctld = QStringLiteral("rigctld");
+const QString Web = QStringLiteral("web");
 const QString Port = QStringLiteral("port");
 const QString Baud = QStringLiteral("baud");
 const QString Address = QStringLiteral("address");
@@ -48,6 +49,10 @@ void addServerOptions(QCommandLineParser& parser)
                       QStringLiteral("Share the radio with rigctld clients on [ADDRESS:]PORT (a bare port listens on "
                                      "127.0.0.1 only; rigctld's usual port is 4532)."),
                       QStringLiteral("[ADDRESS:]PORT")});
+    parser.addOption({Web,
+                      QStringLiteral("Serve the remote-control page to browsers on [ADDRESS:]PORT (a bare port listens "
+                                     "on 127.0.0.1 only)."),
+                      QStringLiteral("[ADDRESS:]PORT")});
     parser.addOption(
         {Port, QStringLiteral("Headless: the radio's serial port instead of the stored one."), QStringLiteral("COMn")});
     parser.addOption(
@@ -68,6 +73,11 @@ ServerOptions readServerOptions(const QCommandLineParser& parser)
         options.rigctld = parseListenAddress(parser.value(Rigctld));
         if (!options.rigctld)
             refuse(Rigctld, parser.value(Rigctld));
+    }
+    if (parser.isSet(Web)) {
+        options.web = parseListenAddress(parser.value(Web));
+        if (!options.web)
+            refuse(Web, parser.value(Web));
     }
     if (parser.isSet(Port)) {
         const QString value = parser.value(Port);

@@ -19,6 +19,8 @@ struct ServerOptions
 {
     bool headless = false;
     std::optional<ListenAddress> rigctld;
+    // The browser remote's page (--web), in the window or headless.
+    std::optional<ListenAddress> web;
     // Overrides of the stored line settings, for headless mode.
     std::optional<int> comNumber;
     std::optional<qint32> baud;

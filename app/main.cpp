@@ -91,7 +91,8 @@ int runHeadless(int argc, char* argv[], const ServerOptions& options, const Comm
     }
 
     HeadlessRadio radio(line, options.ghzBand.value_or(stored.ghzBand),
-                        options.rigctld.value_or(ListenAddress{QHostAddress::LocalHost, RigctlServer::DefaultPort}));
+                        options.rigctld.value_or(ListenAddress{QHostAddress::LocalHost, RigctlServer::DefaultPort}),
+                        options.web);
     QObject::connect(&terminationSignals, &TerminationSignals::received, &application, [](int number) {
         logLine(QStringLiteral("signal %1: stopping").arg(number));
         QCoreApplication::exit(0);
@@ -153,6 +154,8 @@ int runWindow(int argc, char* argv[], const ServerOptions& options, const Comman
         return 1;
     if (options.rigctld)
         frmReceiver.ShareRadio(options.rigctld->address, options.rigctld->port);
+    if (options.web)
+        frmReceiver.ServeWebPage(options.web->address, options.web->port);
     frmReceiver.show();
     return QApplication::exec();
 }
