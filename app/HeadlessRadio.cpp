@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/HeadlessRadio.h"
 
+#include "app/WebAccessOptions.h"
+
 #include "link/ReceiverLink.h"
 #include "server/LinkRadio.h"
 #include "server/RigctlServer.h"
@@ -72,6 +74,15 @@ void HeadlessRadio::setAudio(const AudioChannel* audio)
         m_web->setAudio(audio);
 }
 
+void HeadlessRadio::setWebAccess(const QString& passwordHash, const std::optional<QSslConfiguration>& tls)
+{
+    if (!m_web)
+        return;
+    m_web->setPasswordHash(passwordHash);
+    if (tls)
+        m_web->setTls(*tls);
+}
+
 bool HeadlessRadio::start()
 {
     try {
@@ -114,7 +125,10 @@ bool HeadlessRadio::startWeb()
                     .arg(m_web->errorString()));
         return false;
     }
-    logLine(QStringLiteral("serving the web page on %1").arg(m_web->url()));
+    logLine(QStringLiteral("serving the web page on %1%2")
+                .arg(m_web->url(), m_web->loginRequired() ? QStringLiteral(" (password required)") : QString()));
+    if (m_web->loginRequired() && !m_web->usesTls())
+        logLine(QStringLiteral("warning: %1").arg(clearTextWarning()));
     return true;
 }
 

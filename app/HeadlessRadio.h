@@ -6,6 +6,7 @@
 #include "link/ReceiverLink.h"
 
 #include <QObject>
+#include <QSslConfiguration>
 
 class AudioChannel;
 class LinkRadio;
@@ -33,6 +34,9 @@ public:
     ReceiverLink* link() const { return m_link; }
     // The network servers' squelch and signal strength, and the page's level, come from this audio.
     void setAudio(const AudioChannel* audio);
+
+    // Who may use the page: the password's hash and TLS (app/WebAccessOptions).
+    void setWebAccess(const QString& passwordHash, const std::optional<QSslConfiguration>& tls);
 
     // The pause between one search that found nothing and the next.
     static constexpr int SearchPauseMs = 2000;

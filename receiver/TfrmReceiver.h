@@ -9,8 +9,10 @@
 #include <QByteArray>
 #include <QMainWindow>
 #include <QMap>
+#include <QSslConfiguration>
 
 #include <memory>
+#include <optional>
 
 class BookmarkDock;
 class BookmarkList;
@@ -75,6 +77,8 @@ public:
     bool ServeWebPage(const QHostAddress& address, quint16 port);
     // The page's server while it is served, else null.
     WebRemote* WebServer() const;
+    // Who may use the page served next: the password's hash and TLS.
+    void SetWebAccess(const QString& passwordHash, const std::optional<QSslConfiguration>& tls);
     // The radio's rests as the listening log records them, for a log file beside it.
     RestRecorder* Rests() const;
     // The radio's audio: the input chosen in the Tools menu, its squelch and recordings.
@@ -269,6 +273,8 @@ private:
     RigctlServer* m_sharing = nullptr;
     LinkRadio* m_sharedRadio = nullptr;
     WebRemote* m_webRemote = nullptr;
+    QString m_webPasswordHash;
+    std::optional<QSslConfiguration> m_webTls;
     BookmarkList* m_bookmarks = nullptr;
     BookmarkDock* dwBookmarks = nullptr;
     // Set until the dock's remembered place is restored, at the window's first showing.

@@ -20,6 +20,9 @@ bool TfrmReceiver::ServeWebPage(const QHostAddress& address, quint16 port)
     auto* server = new WebRemote(link, this);
     server->setObjectName(QStringLiteral("webRemote"));
     server->setAudio(m_audio.get());
+    server->setPasswordHash(m_webPasswordHash);
+    if (m_webTls)
+        server->setTls(*m_webTls);
     if (!server->listen(address, port)) {
         Messages::ShowMessage(
             QStringLiteral("Cannot serve the web page on %1 port %2").arg(address.toString()).arg(port),
@@ -31,7 +34,18 @@ bool TfrmReceiver::ServeWebPage(const QHostAddress& address, quint16 port)
     m_webRemote = server;
     mnuWebRemote->setChecked(true);
     mnuWebRemote->setToolTip(server->url());
+    if (server->loginRequired() && !server->usesTls())
+        Messages::ShowMessage(QStringLiteral("The web page's password travels in the clear"),
+                              QStringLiteral("The page is served beyond this computer at %1 without TLS: start "
+                                             "Vexar with --web-cert and --web-key to protect the password.")
+                                  .arg(server->url()));
     return true;
+}
+
+void TfrmReceiver::SetWebAccess(const QString& passwordHash, const std::optional<QSslConfiguration>& tls)
+{
+    m_webPasswordHash = passwordHash;
+    m_webTls = tls;
 }
 
 WebRemote* TfrmReceiver::WebServer() const

@@ -6,6 +6,7 @@
 #include "frequency/FrequencyInput.h"
 #include "link/CivFrame.h"
 #include "link/ReceiverLink.h"
+#include "web/PasswordHash.h"
 #include "web/RemoteState.h"
 #include "web/WebClient.h"
 #include "web/WebListener.h"
@@ -16,6 +17,7 @@
 #include <QHttpServerResponder>
 #include <QHttpServerResponse>
 #include <QUrl>
+#include <QUrlQuery>
 #include <QWebSocket>
 
 namespace {
@@ -48,6 +50,14 @@ QString outcomeText(ReceiverLink::Outcome outcome)
     return {};
 }
 
+// A login form's password field; '+' is a space in a form, which QUrlQuery does not undo.
+QString formPassword(const QByteArray& body)
+{
+    QString text = QString::fromUtf8(body);
+    text.replace(QLatin1Char('+'), QStringLiteral("%20"));
+    return QUrlQuery(text).queryItemValue(QStringLiteral("password"), QUrl::FullyDecoded);
+}
+
 // What the radio made of a browser's request, told to that browser alone when it failed.
 ReceiverLink::Done reportTo(WebClient* client)
 {
@@ -70,6 +80,7 @@ WebRemote::WebRemote(ReceiverLink* link, QObject* parent)
     : QObject(parent),
       m_link(link)
 {
+    m_clock.start();
     for (auto changed : {&ReceiverLink::opened, &ReceiverLink::closed})
         connect(m_link, changed, this, &WebRemote::publishState);
     connect(m_link, &ReceiverLink::frequencyChanged, this, &WebRemote::publishState);
@@ -97,10 +108,37 @@ void WebRemote::setAudio(const AudioChannel* audio)
     publishState();
 }
 
+void WebRemote::setPasswordHash(const QString& hash)
+{
+    m_passwordHash = hash.trimmed();
+    m_sessions.clear();
+}
+
+void WebRemote::setTls(const QSslConfiguration& configuration)
+{
+    m_tls = configuration;
+}
+
+bool WebRemote::loginRequired() const
+{
+    return isListening() && !serverAddress().isLoopback();
+}
+
 bool WebRemote::listen(const QHostAddress& address, quint16 port)
 {
     close();
-    auto* listener = new WebListener(this);
+    if (!address.isLoopback() && !hasPassword()) {
+        m_error = QStringLiteral("a password is needed to serve the page beyond this computer");
+        return false;
+    }
+    QTcpServer* listener = nullptr;
+    if (m_tls) {
+        auto* tls = new WebTlsListener(this);
+        tls->setSslConfiguration(*m_tls);
+        listener = tls;
+    } else {
+        listener = new WebListener(this);
+    }
     if (!listener->listen(address, port)) {
         m_error = listener->errorString();
         delete listener;
@@ -143,7 +181,7 @@ QHostAddress WebRemote::serverAddress() const
 QString WebRemote::url() const
 {
     QUrl url;
-    url.setScheme(QStringLiteral("http"));
+    url.setScheme(usesTls() ? QStringLiteral("https") : QStringLiteral("http"));
     url.setHost(serverAddress().toString());
     url.setPort(serverPort());
     url.setPath(QStringLiteral("/"));
@@ -152,16 +190,27 @@ QString WebRemote::url() const
 
 void WebRemote::addRoutes()
 {
-    const auto page = [this](const QString& name, const QByteArray& mimeType) {
-        return [this, name, mimeType](const QHttpServerRequest& request) {
+    // What only a browser that has logged in may have: the page itself and its script.
+    const auto page = [this](const QString& name, const QByteArray& mimeType, bool guarded) {
+        return [this, name, mimeType, guarded](const QHttpServerRequest& request) {
             if (!hostAllowed(request.value("host")))
                 return QHttpServerResponse(QHttpServerResponse::StatusCode::MisdirectedRequest);
+            if (guarded && loginRequired() && !hasSession(request.value("cookie"))) {
+                if (name == QLatin1String("index.html"))
+                    return loginPage({}, int(QHttpServerResponse::StatusCode::Ok));
+                return QHttpServerResponse(QHttpServerResponse::StatusCode::Forbidden);
+            }
             return resource(name, mimeType);
         };
     };
-    m_http->route(QStringLiteral("/"), page(QStringLiteral("index.html"), "text/html; charset=utf-8"));
-    m_http->route(QStringLiteral("/remote.js"), page(QStringLiteral("remote.js"), "text/javascript; charset=utf-8"));
-    m_http->route(QStringLiteral("/remote.css"), page(QStringLiteral("remote.css"), "text/css; charset=utf-8"));
+    m_http->route(QStringLiteral("/"), QHttpServerRequest::Method::Get,
+                  page(QStringLiteral("index.html"), "text/html; charset=utf-8", true));
+    m_http->route(QStringLiteral("/remote.js"), QHttpServerRequest::Method::Get,
+                  page(QStringLiteral("remote.js"), "text/javascript; charset=utf-8", true));
+    m_http->route(QStringLiteral("/remote.css"), QHttpServerRequest::Method::Get,
+                  page(QStringLiteral("remote.css"), "text/css; charset=utf-8", false));
+    m_http->route(QStringLiteral("/login"), QHttpServerRequest::Method::Post,
+                  [this](const QHttpServerRequest& request) { return login(request); });
     // The WebSocket's upgrade goes on to the socket server only when a route takes the request
     // and writes nothing; the socket is checked once it is one (acceptSockets). A plain request for
     // it is told to upgrade.
@@ -178,6 +227,47 @@ void WebRemote::addRoutes()
         response.setHeader("Cache-Control", "no-store");
         return std::move(response);
     });
+}
+
+QHttpServerResponse WebRemote::loginPage(const QString& message, int status) const
+{
+    QFile file(QStringLiteral(":/web/login.html"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QHttpServerResponse(QHttpServerResponse::StatusCode::InternalServerError);
+    QByteArray page = file.readAll();
+    page.replace("{{message}}", message.toHtmlEscaped().toUtf8());
+    return QHttpServerResponse("text/html; charset=utf-8", page, QHttpServerResponse::StatusCode(status));
+}
+
+bool WebRemote::hasSession(const QByteArray& cookies)
+{
+    return m_sessions.take(SessionStore::tokenInCookies(cookies), m_clock.elapsed());
+}
+
+QHttpServerResponse WebRemote::login(const QHttpServerRequest& request)
+{
+    using Status = QHttpServerResponse::StatusCode;
+    if (!hostAllowed(request.value("host")))
+        return QHttpServerResponse(Status::MisdirectedRequest);
+    const QHostAddress peer = request.remoteAddress();
+    const qint64 now = m_clock.elapsed();
+    if (const qint64 waitMs = m_logins.waitMs(peer, now); waitMs > 0)
+        return loginPage(QStringLiteral("Too many wrong passwords: try again in %1 s.").arg((waitMs + 999) / 1000),
+                         int(Status::TooManyRequests));
+    if (!loginRequired() || !PasswordHash::verify(formPassword(request.body()), m_passwordHash)) {
+        m_logins.failed(peer, now);
+        return loginPage(QStringLiteral("Wrong password."), int(Status::Unauthorized));
+    }
+    m_logins.succeeded(peer);
+    QHttpServerResponse response(QByteArray("text/plain"), QByteArray(), Status::SeeOther);
+    response.setHeader("Location", "/");
+    // Out of scripts' reach, and never sent along with a request that another site starts.
+    QByteArray cookie = QByteArray(SessionStore::CookieName) + '=' + m_sessions.open(now)
+                        + "; Path=/; HttpOnly; SameSite=Strict";
+    if (usesTls())
+        cookie += "; Secure";
+    response.setHeader("Set-Cookie", cookie);
+    return response;
 }
 
 // A page from another site must not reach the radio through a listener's browser: the socket's
@@ -203,6 +293,8 @@ QString WebRemote::refusalOf(const QWebSocket& socket) const
     if (origin.host().isEmpty() || origin.host().compare(requested.host(), Qt::CaseInsensitive) != 0
         || origin.port(defaultPort) != requested.port(defaultPort))
         return QStringLiteral("origin refused");
+    if (loginRequired() && !const_cast<WebRemote*>(this)->hasSession(socket.request().rawHeader("Cookie")))
+        return QStringLiteral("login needed");
     if (m_clients.size() >= MaxClients)
         return QStringLiteral("too many browsers");
     const QHostAddress peer = socket.peerAddress();

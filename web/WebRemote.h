@@ -1,22 +1,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "web/LoginThrottle.h"
 #include "web/RemoteMessage.h"
+#include "web/SessionStore.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSslConfiguration>
 #include <QString>
+
+#include <optional>
 
 class AudioChannel;
 class QHttpServer;
 class QHttpServerRequest;
+class QHttpServerResponse;
+class QTcpServer;
 class QWebSocket;
 class ReceiverLink;
 class WebClient;
-class WebListener;
 
 // The browser remote: one page, served from the program's resources, and a WebSocket on which
 // every browser gets the radio's state as it changes and sends its tuning. It speaks to the radio
@@ -31,6 +38,16 @@ public:
     // The squelch light and level meter follow this audio while it lives.
     void setAudio(const AudioChannel* audio);
 
+    // The password's salted hash (PasswordHash). Beyond loopback a browser logs in with it, and
+    // nothing listens there without one; on loopback nothing is asked.
+    void setPasswordHash(const QString& hash);
+    bool hasPassword() const { return !m_passwordHash.isEmpty(); }
+    // TLS for the next listen(): the page on https, its socket on wss.
+    void setTls(const QSslConfiguration& configuration);
+    bool usesTls() const { return m_tls.has_value(); }
+    // Browsers log in: the page is served beyond this computer.
+    bool loginRequired() const;
+
     // Port 0 takes any free port (serverPort() tells which). False, with errorString(), when the
     // address cannot be listened on.
     bool listen(const QHostAddress& address, quint16 port);
@@ -39,7 +56,7 @@ public:
     quint16 serverPort() const;
     QHostAddress serverAddress() const;
     QString errorString() const { return m_error; }
-    // Where a browser finds the page: "http://127.0.0.1:8470/".
+    // Where a browser finds the page: "http://127.0.0.1:8470/" (https with TLS).
     QString url() const;
     int clientCount() const { return int(m_clients.size()); }
 
@@ -59,6 +76,9 @@ signals:
 
 private:
     void addRoutes();
+    QHttpServerResponse login(const QHttpServerRequest& request);
+    QHttpServerResponse loginPage(const QString& message, int status) const;
+    bool hasSession(const QByteArray& cookies);
     void acceptSockets();
     QString refusalOf(const QWebSocket& socket) const;
     bool hostAllowed(const QByteArray& host) const;
@@ -72,7 +92,12 @@ private:
     ReceiverLink* m_link;
     QPointer<const AudioChannel> m_audio;
     QHttpServer* m_http = nullptr;
-    WebListener* m_listener = nullptr;
+    QTcpServer* m_listener = nullptr;
+    QString m_passwordHash;
+    std::optional<QSslConfiguration> m_tls;
+    SessionStore m_sessions;
+    LoginThrottle m_logins;
+    QElapsedTimer m_clock;
     QList<WebClient*> m_clients;
     QByteArray m_lastState;
     QString m_error;

@@ -14,14 +14,19 @@ class WebTestClient
 {
 public:
     // origin: what the browser says the page came from; empty sends none.
-    WebTestClient(quint16 port, const QString& origin, const QString& path = QStringLiteral("/socket"))
+    // cookies: what the browser sends with the upgrade (its session after a login).
+    WebTestClient(quint16 port, const QString& origin, const QString& path = QStringLiteral("/socket"),
+                  const QByteArray& cookies = {})
         : m_socket(origin)
     {
         QObject::connect(&m_socket, &QWebSocket::textMessageReceived, [this](const QString& text) {
             m_messages.append(QJsonDocument::fromJson(text.toUtf8()).object());
         });
         QObject::connect(&m_socket, &QWebSocket::disconnected, [this] { m_closed = true; });
-        m_socket.open(QNetworkRequest(QUrl(QStringLiteral("ws://127.0.0.1:%1%2").arg(port).arg(path))));
+        QNetworkRequest request(QUrl(QStringLiteral("ws://127.0.0.1:%1%2").arg(port).arg(path)));
+        if (!cookies.isEmpty())
+            request.setRawHeader("Cookie", cookies);
+        m_socket.open(request);
     }
 
     // True once the socket is open and the server's first state has come.

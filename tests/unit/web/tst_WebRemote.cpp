@@ -6,6 +6,7 @@
 #include "link/ReceiverLink.h"
 #include "tests/unit/web/WebTestClient.h"
 #include "web/WebClient.h"
+#include "web/PasswordHash.h"
 #include "web/WebRemote.h"
 
 #include <QRegularExpression>
@@ -22,15 +23,36 @@ struct HttpReply
     QByteArray body;
 };
 
+HttpReply request(quint16 port, const QByteArray& head, const QByteArray& body = {});
+
 // One request as a browser sends it, with the Host it names; the reply once its head and as
 // much body as it announces have come.
-HttpReply get(quint16 port, const QByteArray& path, const QByteArray& host)
+HttpReply get(quint16 port, const QByteArray& path, const QByteArray& host, const QByteArray& cookies = {})
+{
+    QByteArray head = "GET " + path + " HTTP/1.1\r\nHost: " + host + "\r\n";
+    if (!cookies.isEmpty())
+        head += "Cookie: " + cookies + "\r\n";
+    return request(port, head);
+}
+
+// The login form sent with this password.
+HttpReply postPassword(quint16 port, const QByteArray& password)
+{
+    const QByteArray body = "password=" + password.toPercentEncoding();
+    return request(port,
+                   "POST /login HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port)
+                       + "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: "
+                       + QByteArray::number(body.size()) + "\r\n",
+                   body);
+}
+
+HttpReply request(quint16 port, const QByteArray& head, const QByteArray& body)
 {
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, port);
     if (!socket.waitForConnected(5000))
         return {};
-    socket.write("GET " + path + " HTTP/1.1\r\nHost: " + host + "\r\n\r\n");
+    socket.write(head + "\r\n" + body);
     QByteArray reply;
     HttpReply result;
     const bool whole = QTest::qWaitFor(
@@ -79,6 +101,8 @@ private slots:
     void oversizedFrameClosesOnlyItsBrowser();
     void floodIsLimitedThenCut();
     void listensOnAnyFreePort();
+    void beyondLoopbackOnlyWithAPassword();
+    void beyondLoopbackBrowsersLogIn();
 
 private:
     ReceiverLink* m_link = nullptr;
@@ -324,6 +348,64 @@ void tst_WebRemote::listensOnAnyFreePort()
     QVERIFY(!second.errorString().isEmpty());
     m_remote->close();
     QVERIFY(!m_remote->isListening());
+}
+
+void tst_WebRemote::beyondLoopbackOnlyWithAPassword()
+{
+    WebRemote open(m_link);
+    QVERIFY(!open.listen(QHostAddress::AnyIPv4, 0));
+    QCOMPARE(open.errorString(), QStringLiteral("a password is needed to serve the page beyond this computer"));
+    QVERIFY(!open.isListening());
+}
+
+void tst_WebRemote::beyondLoopbackBrowsersLogIn()
+{
+    WebRemote guarded(m_link);
+    guarded.setPasswordHash(PasswordHash::make(QStringLiteral("sofa + shack"), 10));
+    QVERIFY2(guarded.listen(QHostAddress::AnyIPv4, 0), qPrintable(guarded.errorString()));
+    QVERIFY(guarded.loginRequired());
+    const quint16 port = guarded.serverPort();
+    const QByteArray host = "127.0.0.1:" + QByteArray::number(port);
+
+    // Nothing but the login form without a session.
+    HttpReply page = get(port, "/", host);
+    QCOMPARE(page.status, 200);
+    QVERIFY(page.body.contains("id=\"password\""));
+    QVERIFY(!page.body.contains("id=\"frequency\""));
+    QCOMPARE(get(port, "/remote.js", host).status, 403);
+    WebTestClient stranger(port, originOf(port));
+    QVERIFY(stranger.waitForClose());
+    QCOMPARE(stranger.closeReason(), QStringLiteral("login needed"));
+    QVERIFY(stranger.messages().isEmpty());
+
+    // The right password: a session cookie out of scripts' reach and other sites' requests.
+    const HttpReply login = postPassword(port, "sofa + shack");
+    QCOMPARE(login.status, 303);
+    const QRegularExpressionMatch cookie =
+        QRegularExpression(QStringLiteral("(?im)^set-cookie: (vexar_session=[A-Za-z0-9_-]{43})(.*)$"))
+            .match(QString::fromLatin1(login.head));
+    QVERIFY2(cookie.hasMatch(), login.head.constData());
+    QVERIFY(cookie.captured(2).contains(QLatin1String("HttpOnly")));
+    QVERIFY(cookie.captured(2).contains(QLatin1String("SameSite=Strict")));
+    const QByteArray session = cookie.captured(1).toLatin1();
+    page = get(port, "/", host, session);
+    QCOMPARE(page.status, 200);
+    QVERIFY(page.body.contains("id=\"frequency\""));
+    QCOMPARE(get(port, "/remote.js", host, session).status, 200);
+    WebTestClient member(port, originOf(port), QStringLiteral("/socket"), session);
+    QVERIFY(member.waitForState());
+    WebTestClient forger(port, originOf(port), QStringLiteral("/socket"), session.left(30) + "AAAAAAAAAAAAA");
+    QVERIFY(forger.waitForClose());
+
+    // A wrong password is refused, and the next try from that address must wait, even the right one.
+    HttpReply wrong = postPassword(port, "sofa + shacks");
+    QCOMPARE(wrong.status, 401);
+    QVERIFY(wrong.body.contains("Wrong password."));
+    QVERIFY(!wrong.head.toLower().contains("set-cookie"));
+    wrong = postPassword(port, "sofa + shack");
+    QCOMPARE(wrong.status, 429);
+    QTest::qWait(int(LoginThrottle::FirstWaitMs) + 100);
+    QCOMPARE(postPassword(port, "sofa + shack").status, 303);
 }
 
 QTEST_MAIN(tst_WebRemote)
