@@ -7,9 +7,13 @@
 #include "tests/unit/web/WebTestClient.h"
 #include "web/WebClient.h"
 #include "web/PasswordHash.h"
+#include "web/TlsFiles.h"
 #include "web/WebRemote.h"
 
+#include <QProcess>
 #include <QRegularExpression>
+#include <QSslSocket>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTest>
@@ -103,6 +107,7 @@ private slots:
     void listensOnAnyFreePort();
     void beyondLoopbackOnlyWithAPassword();
     void beyondLoopbackBrowsersLogIn();
+    void servesOverTls();
 
 private:
     ReceiverLink* m_link = nullptr;
@@ -406,6 +411,43 @@ void tst_WebRemote::beyondLoopbackBrowsersLogIn()
     QCOMPARE(wrong.status, 429);
     QTest::qWait(int(LoginThrottle::FirstWaitMs) + 100);
     QCOMPARE(postPassword(port, "sofa + shack").status, 303);
+}
+
+void tst_WebRemote::servesOverTls()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString certificate = folder.filePath(QStringLiteral("cert.pem"));
+    const QString key = folder.filePath(QStringLiteral("key.pem"));
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"), {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=127.0.0.1",
+                                              "-days", "1", "-keyout", key, "-out", certificate});
+    if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0)
+        QSKIP("openssl cannot make a test certificate here");
+    const TlsFiles files = loadTlsFiles(certificate, key);
+    QVERIFY2(files.ok(), qPrintable(files.error));
+    QVERIFY(!loadTlsFiles(key, key).ok());
+
+    WebRemote secure(m_link);
+    secure.setTls(files.configuration);
+    QVERIFY2(secure.listen(QHostAddress::LocalHost, 0), qPrintable(secure.errorString()));
+    QVERIFY(secure.url().startsWith(QLatin1String("https://127.0.0.1:")));
+    QSslSocket socket;
+    socket.setPeerVerifyMode(QSslSocket::VerifyNone);
+    socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), secure.serverPort());
+    // The server answers in this thread's event loop: waited for, not blocked on.
+    QVERIFY2(QTest::qWaitFor([&socket] { return socket.isEncrypted(); }, 20000), qPrintable(socket.errorString()));
+    socket.write("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    QByteArray reply;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            reply += socket.readAll();
+            return reply.contains("id=\"frequency\"");
+        },
+        20000));
+    QVERIFY(reply.startsWith("HTTP/1.1 200"));
+    // Plain HTTP on the TLS port gets no page.
+    QCOMPARE(get(secure.serverPort(), "/", "127.0.0.1").status, 0);
 }
 
 QTEST_MAIN(tst_WebRemote)
