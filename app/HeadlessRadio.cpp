@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/HeadlessRadio.h"
 
+#include "app/WebAccessOptions.h"
+
 #include "link/ReceiverLink.h"
 #include "server/LinkRadio.h"
 #include "server/RigctlServer.h"
+#include "web/WebRemote.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -17,13 +20,15 @@ void logLine(const QString& text)
     std::fflush(stderr);
 }
 
-HeadlessRadio::HeadlessRadio(const LineSettings& line, bool ghzBand, const ListenAddress& listen, QObject* parent)
+HeadlessRadio::HeadlessRadio(const LineSettings& line, bool ghzBand, const ListenAddress& listen,
+                             const std::optional<ListenAddress>& web, QObject* parent)
     : QObject(parent),
       m_line(line),
       m_listen(listen),
       m_link(new ReceiverLink(this)),
       m_radio(new LinkRadio(m_link, this)),
       m_server(new RigctlServer(m_radio, this)),
+      m_webListen(web),
       m_searchPause(new QTimer(this))
 {
     m_link->setGhzBand(ghzBand);
@@ -39,6 +44,17 @@ HeadlessRadio::HeadlessRadio(const LineSettings& line, bool ghzBand, const Liste
         logLine(answering ? QStringLiteral("the radio answers again")
                           : QStringLiteral("error: the radio does not answer: check its power and the line"));
     });
+    if (m_webListen) {
+        m_web = new WebRemote(m_link, this);
+        connect(m_web, &WebRemote::clientConnected, this,
+                [](const QString& peer) { logLine(QStringLiteral("browser %1 connected").arg(peer)); });
+        connect(m_web, &WebRemote::clientDisconnected, this, [](const QString& peer, const QString& reason) {
+            if (reason.isEmpty())
+                logLine(QStringLiteral("browser %1 disconnected").arg(peer));
+            else
+                logLine(QStringLiteral("error: browser %1 cut off: %2").arg(peer, reason));
+        });
+    }
     connect(m_server, &RigctlServer::clientConnected, this,
             [](const QString& peer) { logLine(QStringLiteral("client %1 connected").arg(peer)); });
     connect(m_server, &RigctlServer::clientDisconnected, this, [](const QString& peer, const QString& reason) {
@@ -54,6 +70,17 @@ HeadlessRadio::~HeadlessRadio() = default;
 void HeadlessRadio::setAudio(const AudioChannel* audio)
 {
     m_radio->setAudio(audio);
+    if (m_web)
+        m_web->setAudio(audio);
+}
+
+void HeadlessRadio::setWebAccess(const QString& passwordHash, const std::optional<QSslConfiguration>& tls)
+{
+    if (!m_web)
+        return;
+    m_web->setPasswordHash(passwordHash);
+    if (tls)
+        m_web->setTls(*tls);
 }
 
 bool HeadlessRadio::start()
@@ -78,13 +105,38 @@ bool HeadlessRadio::start()
                 .arg(m_server->serverAddress().toString())
                 .arg(m_server->serverPort())
                 .arg(m_listen.address.isLoopback() ? QString() : QStringLiteral(" (open to the network)")));
+    if (!startWeb()) {
+        m_server->close();
+        m_link->close();
+        return false;
+    }
     search();
+    return true;
+}
+
+bool HeadlessRadio::startWeb()
+{
+    if (!m_web)
+        return true;
+    if (!m_web->listen(m_webListen->address, m_webListen->port)) {
+        logLine(QStringLiteral("error: cannot serve the web page on %1 port %2: %3")
+                    .arg(m_webListen->address.toString())
+                    .arg(m_webListen->port)
+                    .arg(m_web->errorString()));
+        return false;
+    }
+    logLine(QStringLiteral("serving the web page on %1%2")
+                .arg(m_web->url(), m_web->loginRequired() ? QStringLiteral(" (password required)") : QString()));
+    if (m_web->loginRequired() && !m_web->usesTls())
+        logLine(QStringLiteral("warning: %1").arg(clearTextWarning()));
     return true;
 }
 
 void HeadlessRadio::stop()
 {
     m_searchPause->stop();
+    if (m_web)
+        m_web->close();
     m_server->close();
     m_link->close();
     logLine(QStringLiteral("stopped; %1 released").arg(m_link->portName()));

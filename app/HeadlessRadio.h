@@ -6,11 +6,13 @@
 #include "link/ReceiverLink.h"
 
 #include <QObject>
+#include <QSslConfiguration>
 
 class AudioChannel;
 class LinkRadio;
 class QTimer;
 class RigctlServer;
+class WebRemote;
 
 // Vexar without a window: opens the radio's port, looks for the radio with the link's search,
 // and serves rigctld clients on it. One line per event goes to standard error.
@@ -19,7 +21,9 @@ class HeadlessRadio : public QObject
     Q_OBJECT
 public:
     // ghzBand: the position of the radio's GHz band switch, which CI-V cannot read.
-    HeadlessRadio(const LineSettings& line, bool ghzBand, const ListenAddress& listen, QObject* parent = nullptr);
+    // web: where the browser remote's page is served, if anywhere.
+    HeadlessRadio(const LineSettings& line, bool ghzBand, const ListenAddress& listen,
+                  const std::optional<ListenAddress>& web = std::nullopt, QObject* parent = nullptr);
     ~HeadlessRadio() override;
 
     // False, after saying why, when the port or the listening address cannot be had.
@@ -28,8 +32,11 @@ public:
     void stop();
     // The radio session, for watchers such as the CI-V log.
     ReceiverLink* link() const { return m_link; }
-    // The network server's squelch and signal strength come from this audio.
+    // The network servers' squelch and signal strength, and the page's level, come from this audio.
     void setAudio(const AudioChannel* audio);
+
+    // Who may use the page: the password's hash and TLS (app/WebAccessOptions).
+    void setWebAccess(const QString& passwordHash, const std::optional<QSslConfiguration>& tls);
 
     // The pause between one search that found nothing and the next.
     static constexpr int SearchPauseMs = 2000;
@@ -41,12 +48,15 @@ signals:
 private:
     void search();
     void searchEnded(ReceiverLink::Outcome outcome);
+    bool startWeb();
 
     LineSettings m_line;
     ListenAddress m_listen;
     ReceiverLink* m_link;
     LinkRadio* m_radio;
     RigctlServer* m_server;
+    std::optional<ListenAddress> m_webListen;
+    WebRemote* m_web = nullptr;
     QTimer* m_searchPause;
     bool m_quietSearch = false;
 };

@@ -9,6 +9,11 @@ namespace {
 
 const QString Headless = QStringLiteral("headless");
 const QString Rigctld = QStringLiteral("rigctld");
+const QString Web = QStringLiteral("web");
+const QString WebPasswordFile = QStringLiteral("web-password-file");
+const QString WebCert = QStringLiteral("web-cert");
+const QString WebKey = QStringLiteral("web-key");
+const QString WebHashPassword = QStringLiteral("web-hash-password");
 const QString Port = QStringLiteral("port");
 const QString Baud = QStringLiteral("baud");
 const QString Address = QStringLiteral("address");
@@ -48,6 +53,20 @@ void addServerOptions(QCommandLineParser& parser)
                       QStringLiteral("Share the radio with rigctld clients on [ADDRESS:]PORT (a bare port listens on "
                                      "127.0.0.1 only; rigctld's usual port is 4532)."),
                       QStringLiteral("[ADDRESS:]PORT")});
+    parser.addOption({Web,
+                      QStringLiteral("Serve the remote-control page to browsers on [ADDRESS:]PORT (a bare port listens "
+                                     "on 127.0.0.1 only)."),
+                      QStringLiteral("[ADDRESS:]PORT")});
+    parser.addOption({WebPasswordFile,
+                      QStringLiteral("The web page's password, as the hash that --web-hash-password writes; needed to "
+                                     "serve the page beyond 127.0.0.1."),
+                      QStringLiteral("FILE")});
+    parser.addOption({WebCert, QStringLiteral("The web page's TLS certificate (PEM), with --web-key: https."),
+                      QStringLiteral("FILE")});
+    parser.addOption({WebHashPassword, QStringLiteral("Read the web page's password on standard input, write its "
+                                                      "salted hash for --web-password-file, and end.")});
+    parser.addOption({WebKey, QStringLiteral("The web page's TLS private key (PEM, unencrypted)."),
+                      QStringLiteral("FILE")});
     parser.addOption(
         {Port, QStringLiteral("Headless: the radio's serial port instead of the stored one."), QStringLiteral("COMn")});
     parser.addOption(
@@ -69,6 +88,18 @@ ServerOptions readServerOptions(const QCommandLineParser& parser)
         if (!options.rigctld)
             refuse(Rigctld, parser.value(Rigctld));
     }
+    if (parser.isSet(Web)) {
+        options.web = parseListenAddress(parser.value(Web));
+        if (!options.web)
+            refuse(Web, parser.value(Web));
+    }
+    options.webPasswordFile = parser.value(WebPasswordFile);
+    options.webCertificate = parser.value(WebCert);
+    options.webKey = parser.value(WebKey);
+    options.hashWebPassword = parser.isSet(WebHashPassword);
+    if (options.webCertificate.isEmpty() != options.webKey.isEmpty())
+        refuse(options.webKey.isEmpty() ? WebCert : WebKey,
+               options.webKey.isEmpty() ? options.webCertificate : options.webKey);
     if (parser.isSet(Port)) {
         const QString value = parser.value(Port);
         bool ok = false;

@@ -19,6 +19,14 @@ struct ServerOptions
 {
     bool headless = false;
     std::optional<ListenAddress> rigctld;
+    // The browser remote's page (--web), in the window or headless.
+    std::optional<ListenAddress> web;
+    // The page's password hash file and TLS files (--web-password-file, --web-cert, --web-key).
+    QString webPasswordFile;
+    QString webCertificate;
+    QString webKey;
+    // --web-hash-password: read a password on standard input, write its hash, and end.
+    bool hashWebPassword = false;
     // Overrides of the stored line settings, for headless mode.
     std::optional<int> comNumber;
     std::optional<qint32> baud;

@@ -4,6 +4,7 @@
 #include "audio/AudioChannel.h"
 #include "audio/AudioInputs.h"
 #include "app/HeadlessRadio.h"
+#include "app/WebAccessOptions.h"
 #include "bookmarks/BookmarkList.h"
 #include "listening/ListeningLogFile.h"
 #include "listening/RestRecorder.h"
@@ -18,7 +19,11 @@
 
 #include <QApplication>
 
+#include "web/PasswordHash.h"
+
 #include <cstdio>
+#include <iostream>
+#include <string>
 #include <memory>
 
 namespace {
@@ -91,11 +96,19 @@ int runHeadless(int argc, char* argv[], const ServerOptions& options, const Comm
     }
 
     HeadlessRadio radio(line, options.ghzBand.value_or(stored.ghzBand),
-                        options.rigctld.value_or(ListenAddress{QHostAddress::LocalHost, RigctlServer::DefaultPort}));
+                        options.rigctld.value_or(ListenAddress{QHostAddress::LocalHost, RigctlServer::DefaultPort}),
+                        options.web);
     QObject::connect(&terminationSignals, &TerminationSignals::received, &application, [](int number) {
         logLine(QStringLiteral("signal %1: stopping").arg(number));
         QCoreApplication::exit(0);
     });
+    QString webProblem;
+    const std::optional<WebAccess> webAccess = loadWebAccess(options, webProblem);
+    if (!webAccess) {
+        logLine(QStringLiteral("error: %1").arg(webProblem));
+        return 1;
+    }
+    radio.setWebAccess(webAccess->passwordHash, webAccess->tls);
     QObject::connect(&radio, &HeadlessRadio::failed, &application, [] { QCoreApplication::exit(1); });
     std::unique_ptr<TrafficLog> civLog;
     if (!startCivLog(radio.link(), commandLine.civLogPath(), civLog))
@@ -153,6 +166,16 @@ int runWindow(int argc, char* argv[], const ServerOptions& options, const Comman
         return 1;
     if (options.rigctld)
         frmReceiver.ShareRadio(options.rigctld->address, options.rigctld->port);
+    if (options.web) {
+        QString webProblem;
+        const std::optional<WebAccess> webAccess = loadWebAccess(options, webProblem);
+        if (!webAccess) {
+            std::fprintf(stderr, "vexar: %s\n", qPrintable(webProblem));
+            return 1;
+        }
+        frmReceiver.SetWebAccess(webAccess->passwordHash, webAccess->tls);
+        frmReceiver.ServeWebPage(options.web->address, options.web->port);
+    }
     frmReceiver.show();
     return QApplication::exec();
 }
@@ -173,6 +196,18 @@ int main(int argc, char* argv[])
         return 0;
     }
     const ServerOptions& options = commandLine.serverOptions();
+    if (options.hashWebPassword) {
+        // The password is read from standard input, never from the command line, which others see.
+        std::string line;
+        std::getline(std::cin, line);
+        const QString password = QString::fromStdString(line).remove(QLatin1Char('\r'));
+        if (password.isEmpty()) {
+            std::fputs("vexar: no password on standard input\n", stderr);
+            return 1;
+        }
+        std::printf("%s\n", qPrintable(PasswordHash::make(password)));
+        return 0;
+    }
     return options.headless ? runHeadless(argc, argv, options, commandLine)
                             : runWindow(argc, argv, options, commandLine);
 }

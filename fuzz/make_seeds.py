@@ -216,9 +216,23 @@ def rigctl_line_seeds():
           b"L AF 0.5 f\nF 145500000,5\nb CQ CQ\nf q m\n")
 
 
+# --- web_message: what a browser sends on the page's WebSocket --------------------------------
+
+def web_message_seeds():
+    write("web_message", "tune", b'{"type":"tune","hertz":145500000}')
+    write("web_message", "step_down", b'{"type":"step","hertz":-12500}')
+    write("web_message", "typed", b'{"type":"typed","text":"145.5 MHz"}')
+    write("web_message", "mode", b'{"type":"mode","mode":"FMN"}')
+    write("web_message", "audio", b'{"type":"audio","on":true}')
+    write("web_message", "huge", b'{"type":"tune","hertz":1e300}')
+    write("web_message", "escapes", b'{"type":"typed","text":"\\u0000\\ud800"}')
+    write("web_message", "nesting", b"[" * 36)
+
+
 if __name__ == "__main__":
     packet_stream_seeds()
     civ_frame_seeds()
     hive_text_seeds()
     version_block_seeds()
     rigctl_line_seeds()
+    web_message_seeds()

@@ -4,10 +4,10 @@
 
 #include "receiver/TfrmReceiver.h"
 
+#include "settings/SharingSettings.h"
+
 #include "platform/application/Messages.h"
 #include "platform/registry/HiveFile.h"
-#include "platform/registry/Registry.h"
-#include "platform/registry/RegistryErrors.h"
 #include "server/LinkRadio.h"
 #include "server/RigctlServer.h"
 #include "settings/SettingsKeys.h"
@@ -17,60 +17,6 @@
 #include <utility>
 
 namespace {
-
-// A stored port of 0 takes any free port.
-const QString DefaultAddress = QStringLiteral("127.0.0.1");
-
-struct SharingSettings
-{
-    bool enabled = false;
-    QString address = DefaultAddress;
-    quint16 port = RigctlServer::DefaultPort;
-    // The network address the operator was last told about, once, when choosing the command.
-    QString toldAbout;
-};
-
-SharingSettings readSharing()
-{
-    SharingSettings settings;
-    Registry registry(RootKey::CurrentUser);
-    if (!registry.keyExists(SettingsKeys::sharing()) || !registry.openKeyReadOnly(SettingsKeys::sharing()))
-        return settings;
-    // A value that cannot be read keeps its default: sharing stays off unless clearly asked for.
-    try {
-        settings.enabled = registry.readInteger(QStringLiteral("Enabled")) == 1;
-    } catch (const RegistryReadError&) {
-    }
-    try {
-        const QString address = registry.readString(QStringLiteral("Address"));
-        if (!QHostAddress(address).isNull())
-            settings.address = address;
-    } catch (const RegistryReadError&) {
-    }
-    try {
-        const qint32 port = registry.readInteger(QStringLiteral("Port"));
-        if (port >= 0 && port < 65536)
-            settings.port = quint16(port);
-    } catch (const RegistryReadError&) {
-    }
-    try {
-        settings.toldAbout = registry.readString(QStringLiteral("ToldOpen"));
-    } catch (const RegistryReadError&) {
-    }
-    return settings;
-}
-
-void writeSharing(const SharingSettings& settings)
-{
-    Registry registry(RootKey::CurrentUser);
-    registry.openKey(SettingsKeys::sharing(), true);
-    registry.writeInteger(QStringLiteral("Enabled"), settings.enabled ? 1 : 0);
-    registry.writeString(QStringLiteral("Address"), settings.address);
-    registry.writeInteger(QStringLiteral("Port"), settings.port);
-    if (!settings.toldAbout.isEmpty())
-        registry.writeString(QStringLiteral("ToldOpen"), settings.toldAbout);
-    registry.closeKey();
-}
 
 QString openingText(const QHostAddress& address, quint16 port)
 {
@@ -133,14 +79,14 @@ void TfrmReceiver::StopSharing()
 
 void TfrmReceiver::LoadSharing()
 {
-    const SharingSettings settings = readSharing();
+    const SharingSettings settings = readSharing(SettingsKeys::sharing(), RigctlServer::DefaultPort);
     if (settings.enabled)
         ShareRadio(QHostAddress(settings.address), settings.port);
 }
 
 void TfrmReceiver::mnuShareRadioClick()
 {
-    SharingSettings settings = readSharing();
+    SharingSettings settings = readSharing(SettingsKeys::sharing(), RigctlServer::DefaultPort);
     settings.enabled = mnuShareRadio->isChecked();
     if (settings.enabled)
         settings.enabled = ShareRadio(QHostAddress(settings.address), settings.port);
@@ -151,7 +97,7 @@ void TfrmReceiver::mnuShareRadioClick()
     const bool tell = settings.enabled && !address.isLoopback() && settings.toldAbout != settings.address;
     if (tell)
         settings.toldAbout = settings.address;
-    writeSharing(settings);
+    writeSharing(SettingsKeys::sharing(), settings);
     if (tell)
         Messages::ShowMessage(
             QStringLiteral("The radio is now open to the network on %1.")

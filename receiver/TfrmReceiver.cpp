@@ -37,6 +37,7 @@ TfrmReceiver::TfrmReceiver(QWidget* parent)
     setUpKeyboard();
     runGuarded([this] { FormCreate(); });
     runGuarded([this] { LoadSharing(); });
+    runGuarded([this] { LoadWebSharing(); });
     m_announced = CurrentValues();
 }
 
@@ -167,6 +168,7 @@ void TfrmReceiver::connectHandlers()
     connect(mnuMonitor, &QAction::triggered, this, guardedSlot(this, &TfrmReceiver::mnuMonitorClick));
     AddMemoriesMenu();
     connect(mnuShareRadio, &QAction::triggered, this, guardedSlot(this, &TfrmReceiver::mnuShareRadioClick));
+    connect(mnuWebRemote, &QAction::triggered, this, guardedSlot(this, &TfrmReceiver::mnuWebRemoteClick));
 
     // The operator's choice only: a selection made by the program is no change event.
     connect(comboPort, &QComboBox::activated, this, guardedSlot(this, &TfrmReceiver::comboPortChange));

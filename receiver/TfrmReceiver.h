@@ -9,8 +9,10 @@
 #include <QByteArray>
 #include <QMainWindow>
 #include <QMap>
+#include <QSslConfiguration>
 
 #include <memory>
+#include <optional>
 
 class BookmarkDock;
 class BookmarkList;
@@ -25,6 +27,7 @@ class QHostAddress;
 class ReceiverLink;
 class Registry;
 class RigctlServer;
+class WebRemote;
 class StatusLightController;
 class TfrmMonitor;
 class TfrmMemories;
@@ -69,6 +72,13 @@ public:
     bool ShareRadio(const QHostAddress& address, quint16 port);
     // The network server while the radio is shared, else null.
     RigctlServer* SharingServer() const;
+    // Serves the browser remote's page on address and port for this run (WebSharing.cpp). False,
+    // after telling the operator why, when nothing can listen there.
+    bool ServeWebPage(const QHostAddress& address, quint16 port);
+    // The page's server while it is served, else null.
+    WebRemote* WebServer() const;
+    // Who may use the page served next: the password's hash and TLS.
+    void SetWebAccess(const QString& passwordHash, const std::optional<QSslConfiguration>& tls);
     // The radio's rests as the listening log records them, for a log file beside it.
     RestRecorder* Rests() const;
     // The radio's audio: the input chosen in the Tools menu, its squelch and recordings.
@@ -189,6 +199,10 @@ private:
     void mnuShareRadioClick();
     void LoadSharing();
     void StopSharing();
+    // The browser remote (WebSharing.cpp).
+    void mnuWebRemoteClick();
+    void LoadWebSharing();
+    void StopWebPage();
     // Bookmarks: the dock, tuning to one, adding the current frequency, the name shown.
     void createBookmarks();
     void TuneToBookmark(const Bookmark& bookmark);
@@ -263,6 +277,9 @@ private:
     bool m_closeAfterMemories = false; // a close waits for the memory window's question
     RigctlServer* m_sharing = nullptr;
     LinkRadio* m_sharedRadio = nullptr;
+    WebRemote* m_webRemote = nullptr;
+    QString m_webPasswordHash;
+    std::optional<QSslConfiguration> m_webTls;
     BookmarkList* m_bookmarks = nullptr;
     BookmarkDock* dwBookmarks = nullptr;
     // Set until the dock's remembered place is restored, at the window's first showing.

@@ -6,7 +6,7 @@
 #   scripts/fuzz.sh [seconds per target, default 120] [target...]
 #   FUZZ_MAX_LEN=4096 scripts/fuzz.sh 3600 hive_text
 #
-# Targets: packet_stream civ_frame hive_text version_block rigctl_line (all when none is named).
+# Targets: packet_stream civ_frame hive_text version_block rigctl_line web_message (all when none is named).
 # What a run adds to the corpus is kept in build-fuzz/corpus/<target>/ for the next run. An input
 # that breaks a target is written to build-fuzz/crashes/<target>/ and the script ends with an
 # error; once the fault is mended, copy the input into fuzz/regressions/<target>/, and ./test.sh
@@ -18,13 +18,14 @@ source scripts/setup.sh
 seconds=${1:-120}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(packet_stream civ_frame hive_text version_block rigctl_line)
+[ ${#targets[@]} -gt 0 ] || targets=(packet_stream civ_frame hive_text version_block rigctl_line web_message)
 
 # The longest input each target is given: as long as its format needs, since the rate falls with
 # the length. A script of twenty-odd steps already covers every way the reply matchers meet (the
 # frames of this protocol are a dozen bytes long); a kilobyte of hive holds dozens of keys and
 # values, or one key some 500 levels deep (the reader's limits themselves are unit-tested); the
-# network server reads lines of at most 1024 bytes. FUZZ_MAX_LEN overrides it for every target,
+# network server reads lines of at most 1024 bytes; the web remote's reader refuses a message over
+# 512 bytes unread, so 1024 covers both sides of the limit. FUZZ_MAX_LEN overrides it for every target,
 # for a long run at full length.
 max_len() {
     if [ -n "${FUZZ_MAX_LEN:-}" ]; then
@@ -33,7 +34,7 @@ max_len() {
     fi
     case $1 in
     packet_stream) echo 256 ;;
-    hive_text | rigctl_line) echo 1024 ;;
+    hive_text | rigctl_line | web_message) echo 1024 ;;
     *) echo 4096 ;;
     esac
 }

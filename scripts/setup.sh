@@ -8,9 +8,14 @@ VEXAR_PACKAGES=(
     fonts-dejavu-core xvfb xauth imagemagick x11-utils
     libhamlib-utils python3-hamlib
     qt6-multimedia-dev libsndfile1-dev
+    # The browser remote: its server, and the audio stream's codec.
+    qt6-httpserver-dev qt6-websockets-dev libopus-dev
     # The tests' private sound server and its command-line client.
     pulseaudio pulseaudio-utils
 )
+
+# What the tests need besides: a real browser for the browser remote's tests.
+VEXAR_TEST_PACKAGES=(chromium chromium-driver python3-selenium)
 
 # What scripts/package.sh needs besides: the package's dependencies (dpkg-shlibdeps) and its
 # checks (scripts/check-package.sh).

@@ -34,6 +34,12 @@ inline QString sharing()
     return QStringLiteral("\\SOFTWARE\\Vexar\\Sharing");
 }
 
+// The browser remote's page: served or not, address, port.
+inline QString webSharing()
+{
+    return QStringLiteral("\\SOFTWARE\\Vexar\\Web");
+}
+
 // The receiver's audio: the input, and whether and where to record.
 inline QString audio()
 {

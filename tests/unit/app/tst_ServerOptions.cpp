@@ -16,6 +16,8 @@ class tst_ServerOptions : public QObject
 private slots:
     void ghzBand_data();
     void ghzBand();
+    void web_data();
+    void web();
 };
 
 void tst_ServerOptions::ghzBand_data()
@@ -46,6 +48,43 @@ void tst_ServerOptions::ghzBand()
     } catch (const std::invalid_argument& error) {
         QCOMPARE(expected, -2);
         QVERIFY2(QByteArray(error.what()).contains("--ghz-band"), error.what());
+    }
+}
+
+void tst_ServerOptions::web_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("address"); // empty: not served; "refused": a usage error
+    QTest::addColumn<int>("port");
+    QTest::newRow("not given") << QStringList{} << QString() << 0;
+    QTest::newRow("a bare port stays on this computer") << QStringList{"--web", "8470"} << "127.0.0.1" << 8470;
+    QTest::newRow("any free port") << QStringList{"--web", "0"} << "127.0.0.1" << 0;
+    QTest::newRow("every address, written out") << QStringList{"--web=0.0.0.0:8470"} << "0.0.0.0" << 8470;
+    QTest::newRow("IPv6 loopback") << QStringList{"--web", "[::1]:8470"} << "::1" << 8470;
+    QTest::newRow("a port too big") << QStringList{"--web", "65536"} << "refused" << 0;
+    QTest::newRow("a name, not an address") << QStringList{"--web", "localhost:8470"} << "refused" << 0;
+    QTest::newRow("no port") << QStringList{"--web", "127.0.0.1:"} << "refused" << 0;
+}
+
+void tst_ServerOptions::web()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, address);
+    QFETCH(int, port);
+    QCommandLineParser parser;
+    addServerOptions(parser);
+    QVERIFY(parser.parse(QStringList{QStringLiteral("vexar")} + arguments));
+    try {
+        const ServerOptions options = readServerOptions(parser);
+        QVERIFY(address != QLatin1String("refused"));
+        QCOMPARE(options.web.has_value(), !address.isEmpty());
+        if (options.web) {
+            QCOMPARE(options.web->address, QHostAddress(address));
+            QCOMPARE(int(options.web->port), port);
+        }
+    } catch (const std::invalid_argument& error) {
+        QCOMPARE(address, QStringLiteral("refused"));
+        QVERIFY2(QByteArray(error.what()).contains("--web"), error.what());
     }
 }
 

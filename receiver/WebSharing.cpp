@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The browser remote: the menu command, its remembered state, address and port, and the page's
+// server on the window's link and audio.
+
+#include "receiver/TfrmReceiver.h"
+
+#include "platform/application/Messages.h"
+#include "platform/registry/HiveFile.h"
+#include "settings/SettingsKeys.h"
+#include "settings/SharingSettings.h"
+#include "web/WebRemote.h"
+
+#include <QHostAddress>
+
+#include <utility>
+
+bool TfrmReceiver::ServeWebPage(const QHostAddress& address, quint16 port)
+{
+    StopWebPage();
+    auto* server = new WebRemote(link, this);
+    server->setObjectName(QStringLiteral("webRemote"));
+    server->setAudio(m_audio.get());
+    server->setPasswordHash(m_webPasswordHash);
+    if (m_webTls)
+        server->setTls(*m_webTls);
+    if (!server->listen(address, port)) {
+        Messages::ShowMessage(
+            QStringLiteral("Cannot serve the web page on %1 port %2").arg(address.toString()).arg(port),
+            server->errorString());
+        delete server;
+        mnuWebRemote->setChecked(false);
+        return false;
+    }
+    m_webRemote = server;
+    mnuWebRemote->setChecked(true);
+    mnuWebRemote->setToolTip(server->url());
+    if (server->loginRequired() && !server->usesTls())
+        Messages::ShowMessage(QStringLiteral("The web page's password travels in the clear"),
+                              QStringLiteral("The page is served beyond this computer at %1 without TLS: start "
+                                             "Vexar with --web-cert and --web-key to protect the password.")
+                                  .arg(server->url()));
+    return true;
+}
+
+void TfrmReceiver::SetWebAccess(const QString& passwordHash, const std::optional<QSslConfiguration>& tls)
+{
+    m_webPasswordHash = passwordHash;
+    m_webTls = tls;
+}
+
+WebRemote* TfrmReceiver::WebServer() const
+{
+    return m_webRemote;
+}
+
+void TfrmReceiver::StopWebPage()
+{
+    delete std::exchange(m_webRemote, nullptr);
+    mnuWebRemote->setChecked(false);
+    mnuWebRemote->setToolTip({});
+}
+
+void TfrmReceiver::LoadWebSharing()
+{
+    const SharingSettings settings = readSharing(SettingsKeys::webSharing(), WebRemote::DefaultPort);
+    if (settings.enabled)
+        ServeWebPage(QHostAddress(settings.address), settings.port);
+}
+
+void TfrmReceiver::mnuWebRemoteClick()
+{
+    SharingSettings settings = readSharing(SettingsKeys::webSharing(), WebRemote::DefaultPort);
+    settings.enabled = mnuWebRemote->isChecked();
+    if (settings.enabled)
+        settings.enabled = ServeWebPage(QHostAddress(settings.address), settings.port);
+    else
+        StopWebPage();
+    writeSharing(SettingsKeys::webSharing(), settings);
+    if (settings.enabled)
+        Messages::ShowMessage(QStringLiteral("The remote-control page is served at %1").arg(m_webRemote->url()),
+                              QStringLiteral("Open it in a browser on this computer. Vexar serves it again at each "
+                                             "start until Network, Share in Browser is chosen once more; the address "
+                                             "and port are set in the Web key of %1.")
+                                  .arg(HiveFile(RootKey::CurrentUser).path()));
+}

@@ -1,0 +1,160 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""The real program and the virtual receiver for the browser tests, and headless Chromium."""
+
+import os
+import queue
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+SKIP = 77  # CTest's SKIP_RETURN_CODE for these tests
+
+
+def missing_browser():
+    """What is missing to drive a real browser, or None."""
+    for program in ("chromium", "chromedriver"):
+        if not shutil.which(program):
+            return f"{program} is not installed (Debian: chromium, chromium-driver)"
+    try:
+        import selenium  # noqa: F401
+    except ImportError:
+        return "selenium is not installed for this Python (Debian: python3-selenium)"
+    return None
+
+
+class LineLog:
+    """A process's output, read line by line on a thread, to wait for a line."""
+
+    def __init__(self, stream):
+        self.lines = []
+        self._new = queue.Queue()
+        self._lock = threading.Lock()
+        thread = threading.Thread(target=self._read, args=(stream,), daemon=True)
+        thread.start()
+
+    def _read(self, stream):
+        for raw in iter(stream.readline, b""):
+            line = raw.decode("utf-8", "replace").rstrip("\n")
+            with self._lock:
+                self.lines.append(line)
+            self._new.put(line)
+
+    def mark(self):
+        with self._lock:
+            return len(self.lines)
+
+    def wait_for(self, pattern, since=0, timeout=30.0):
+        """The first match of pattern in a line from index since on; raises on time-out."""
+        regex = re.compile(pattern)
+        deadline = time.monotonic() + timeout
+        while True:
+            with self._lock:
+                for line in self.lines[since:]:
+                    found = regex.search(line)
+                    if found:
+                        return found
+            left = deadline - time.monotonic()
+            if left <= 0:
+                raise AssertionError(f"no line matching {pattern!r} in {timeout} s; last lines:\n"
+                                     + "\n".join(self.lines[-15:]))
+            try:
+                self._new.get(timeout=min(left, 0.2))
+            except queue.Empty:
+                pass
+
+
+class VirtualRadio:
+    """tools/virtual-r7000 on a pseudo-terminal, listed as a COM port; its front panel on stdin."""
+
+    def __init__(self, program, extra=()):
+        self.process = subprocess.Popen([program, "--register", *extra], stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.device = self.process.stdout.readline().decode().strip()
+        self.port = self.process.stdout.readline().decode().strip()
+        if not self.port.startswith("COM"):
+            raise RuntimeError(f"virtual-r7000 did not register: {self.device!r} {self.port!r}")
+        self.log = LineLog(self.process.stderr)
+
+    def panel(self, command):
+        self.process.stdin.write((command + "\n").encode())
+        self.process.stdin.flush()
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait(timeout=30)
+
+
+class Vexar:
+    """The program without a window, serving the page, once it has found the radio."""
+
+    def __init__(self, program, radio, options=()):
+        env = dict(os.environ)
+        for name in ("QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"):
+            env.pop(name, None)
+        self.process = subprocess.Popen(
+            [program, "--headless", "--port", radio.port, "--rigctld", "0", *options],
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=env)
+        self.log = LineLog(self.process.stderr)
+        self.url = self.log.wait_for(r"serving the web page on (\S+)", timeout=60).group(1)
+        self.log.wait_for(r"found the radio", timeout=60)
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait(timeout=30)
+
+
+def display_text(hertz, ghz=False):
+    """The window's display text for a frequency (GHz digit, MHz, kHz and 100 Hz digits)."""
+    below = hertz % 1_000_000_000
+    return f"{1 if ghz else 0}{below // 1_000_000:03d}.{below // 1000 % 1000:03d}.{below // 100 % 10}"
+
+
+def set_frequency_frame(hertz, address="08"):
+    """The set-frequency frame's bytes as the virtual receiver logs them: five BCD bytes, least
+    significant first."""
+    digits = f"{hertz:010d}"
+    pairs = [digits[i:i + 2] for i in range(0, 10, 2)]
+    return f"FE FE {address} 01 05 " + " ".join(reversed(pairs)) + " FD"
+
+
+class Browsers:
+    """Headless Chromium windows, each with its own profile, closed together."""
+
+    FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+             "--disable-background-networking", "--disable-component-update", "--disable-sync",
+             "--autoplay-policy=no-user-gesture-required"]
+
+    def __init__(self):
+        self.drivers = []
+        self.folders = []
+
+    def open(self, url, width=1024, height=768):
+        from selenium import webdriver
+        from selenium.webdriver.chrome.service import Service
+        folder = tempfile.mkdtemp(prefix="vexar-chromium-")
+        self.folders.append(folder)
+        options = webdriver.ChromeOptions()
+        options.binary_location = shutil.which("chromium")
+        for flag in self.FLAGS:
+            options.add_argument(flag)
+        options.add_argument(f"--user-data-dir={folder}")
+        options.add_argument(f"--window-size={width},{height}")
+        driver = webdriver.Chrome(service=Service(shutil.which("chromedriver")), options=options)
+        self.drivers.append(driver)
+        driver.set_page_load_timeout(60)
+        if url:
+            driver.get(url)
+        return driver
+
+    def close(self):
+        for driver in self.drivers:
+            try:
+                driver.quit()
+            except Exception as error:  # a browser that died is closed already
+                print(f"closing a browser: {error}", file=sys.stderr)
+        for folder in self.folders:
+            shutil.rmtree(folder, ignore_errors=True)

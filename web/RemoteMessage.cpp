@@ -1,0 +1,108 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "web/RemoteMessage.h"
+
+#include "formats/ModeText.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringList>
+
+#include <cmath>
+
+namespace {
+
+RemoteMessage refused(const QString& reason)
+{
+    return RemoteMessage{std::nullopt, reason};
+}
+
+RemoteMessage accepted(RemoteCommand command)
+{
+    return RemoteMessage{std::move(command), {}};
+}
+
+// A JSON number that is a whole count of hertz in range; JSON numbers are doubles, so a fraction,
+// an exponent beyond range or a huge value are all refused rather than rounded.
+std::optional<qint64> wholeHertz(const QJsonValue& value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const double number = value.toDouble();
+    if (!std::isfinite(number) || std::abs(number) > double(RemoteMessages::MaxHertz) || std::floor(number) != number)
+        return std::nullopt;
+    return qint64(number);
+}
+
+// The members of an object are exactly these: a message with one more is not one this reader knows.
+bool hasExactly(const QJsonObject& object, const QStringList& keys)
+{
+    if (object.size() != keys.size())
+        return false;
+    for (const QString& key : keys) {
+        if (!object.contains(key))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+RemoteMessage readRemoteMessage(QByteArrayView text)
+{
+    if (text.size() > RemoteMessages::MaxBytes)
+        return refused(QStringLiteral("message too long"));
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(text.toByteArray(), &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject())
+        return refused(QStringLiteral("not a JSON object"));
+    const QJsonObject object = document.object();
+    const QJsonValue type = object.value(QLatin1String("type"));
+    if (!type.isString())
+        return refused(QStringLiteral("no message type"));
+    const QString kind = type.toString();
+
+    RemoteCommand command;
+    if (kind == QLatin1String("tune") || kind == QLatin1String("step")) {
+        if (!hasExactly(object, {QStringLiteral("type"), QStringLiteral("hertz")}))
+            return refused(QStringLiteral("%1 takes hertz alone").arg(kind));
+        const std::optional<qint64> hertz = wholeHertz(object.value(QLatin1String("hertz")));
+        if (!hertz || (kind == QLatin1String("tune") && *hertz < 0))
+            return refused(QStringLiteral("%1 needs a whole number of hertz").arg(kind));
+        command.kind = kind == QLatin1String("tune") ? RemoteCommand::Kind::Tune : RemoteCommand::Kind::Step;
+        command.hertz = *hertz;
+        return accepted(command);
+    }
+    if (kind == QLatin1String("typed")) {
+        const QJsonValue typed = object.value(QLatin1String("text"));
+        if (!hasExactly(object, {QStringLiteral("type"), QStringLiteral("text")}) || !typed.isString())
+            return refused(QStringLiteral("typed takes a text alone"));
+        if (typed.toString().size() > RemoteMessages::MaxTypedChars)
+            return refused(QStringLiteral("typed text too long"));
+        // Half a surrogate pair from a JSON escape is no character at all.
+        if (!typed.toString().isValidUtf16())
+            return refused(QStringLiteral("typed text is not text"));
+        command.kind = RemoteCommand::Kind::Typed;
+        command.text = typed.toString();
+        return accepted(command);
+    }
+    if (kind == QLatin1String("mode")) {
+        const QJsonValue name = object.value(QLatin1String("mode"));
+        if (!hasExactly(object, {QStringLiteral("type"), QStringLiteral("mode")}) || !name.isString())
+            return refused(QStringLiteral("mode takes a mode's name alone"));
+        const std::optional<TReceiverMode> mode = ModeText::fromName(name.toString());
+        if (!mode)
+            return refused(QStringLiteral("unknown mode"));
+        command.kind = RemoteCommand::Kind::Mode;
+        command.mode = *mode;
+        return accepted(command);
+    }
+    if (kind == QLatin1String("audio")) {
+        const QJsonValue on = object.value(QLatin1String("on"));
+        if (!hasExactly(object, {QStringLiteral("type"), QStringLiteral("on")}) || !on.isBool())
+            return refused(QStringLiteral("audio takes on alone, true or false"));
+        command.kind = RemoteCommand::Kind::Audio;
+        command.on = on.toBool();
+        return accepted(command);
+    }
+    return refused(QStringLiteral("unknown message type"));
+}

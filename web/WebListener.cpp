@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "web/WebListener.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+bool ConnectionGate::admit(qintptr descriptor)
+{
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    const bool known = ::getpeername(int(descriptor), reinterpret_cast<sockaddr*>(&address), &length) == 0;
+    if (known && m_gate.admit(QHostAddress(reinterpret_cast<const sockaddr*>(&address)), m_clock.elapsed()))
+        return true;
+    ++m_refused;
+    ::close(int(descriptor));
+    return false;
+}
+
+void WebListener::incomingConnection(qintptr descriptor)
+{
+    if (m_gate.admit(descriptor))
+        QTcpServer::incomingConnection(descriptor);
+}
+
+void WebTlsListener::incomingConnection(qintptr descriptor)
+{
+    if (m_gate.admit(descriptor))
+        QSslServer::incomingConnection(descriptor);
+}
