@@ -19,3 +19,8 @@ bool AudioSquelch::isOpen() const
 {
     return m_audio->isSquelchOpen();
 }
+
+int AudioSquelch::hangMs() const
+{
+    return m_audio->squelchLine() ? 0 : m_audio->squelch().hangMs;
+}

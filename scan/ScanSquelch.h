@@ -16,6 +16,8 @@ public:
     // There is something to tell open from closed by (an input captured, or a squelch line).
     virtual bool isAvailable() const = 0;
     virtual bool isOpen() const = 0;
+    // How long it stays open after its signal has gone (a level squelch's hang); none by default.
+    virtual int hangMs() const { return 0; }
 
 signals:
     void changed(bool open);
@@ -30,6 +32,8 @@ public:
 
     bool isAvailable() const override;
     bool isOpen() const override;
+    // The level's hang; a squelch line has none.
+    int hangMs() const override;
 
 private:
     const AudioChannel* m_audio;

@@ -172,6 +172,11 @@ void Scanner::lockOutForGood()
     skip();
 }
 
+int Scanner::clearingMs() const
+{
+    return m_squelch->hangMs() + m_timing.windowMs;
+}
+
 std::optional<ScanChannel> Scanner::channel() const
 {
     return m_tunedChannel;

@@ -37,10 +37,6 @@ public:
     };
     Q_ENUM(State)
 
-    // A squelch open when a channel is tuned, or opening before its settle time is over, may be the
-    // sound of the channel left, on its way or held by the squelch's hang. The channel counts as
-    // having a signal of its own once the squelch has stayed open this long after the settle time.
-    static constexpr int ClearMs = 1500;
 
     Scanner(ReceiverLink* link, ScanSquelch* squelch, QObject* parent = nullptr);
     ~Scanner() override;
@@ -80,6 +76,11 @@ public:
     // Channels tuned since the scan started, and sweeps of the list completed.
     qint64 channelsTuned() const { return m_tuned; }
     qint64 sweeps() const { return m_sweeps; }
+    // A squelch open when a channel is tuned, or opening before its settle time is over, may be the
+    // sound of the channel left: on its way (the settle time covers that) or held by the squelch's
+    // hang. The channel counts as having a signal of its own once the squelch has stayed open this
+    // long after the settle time: the hang and the window.
+    int clearingMs() const;
 
     // A recording began; it belongs to the stop in hand or the one the squelch is opening.
     void takeRecording(const QString& path);

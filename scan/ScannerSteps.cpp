@@ -121,7 +121,7 @@ void Scanner::stepTimedOut()
     case Step::Settling:
         if (m_clearing && m_squelch->isOpen()) {
             m_step = Step::Clearing;
-            m_stepTimer.start(ClearMs);
+            m_stepTimer.start(clearingMs());
             return;
         }
         m_clearing = false;

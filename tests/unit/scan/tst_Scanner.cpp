@@ -293,8 +293,9 @@ void TestScanner::priorityChannel()
     const qsizetype tunedAtStop = bench.tuned.size();
     QTest::qWait(2500);
     QVERIFY(bench.tunedSince(tunedAtStop).contains(146'520'000));
+    // Each look is brief: the radio is back on the stop within the look's settle and window.
+    QTRY_COMPARE_WITH_TIMEOUT(bench.tuned.last(), 145'030'000, 500);
     QCOMPARE(bench.scanner.state(), Scanner::State::Stopped);
-    QCOMPARE(bench.tuned.last(), 145'030'000);
     QCOMPARE(stops.size(), 2);
 }
 
