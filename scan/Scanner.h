@@ -114,7 +114,7 @@ private:
     void next();
     void tune(const ScanChannel& channel);
     void tuneOutcome(int generation, ReceiverLink::Outcome outcome);
-    void frameSent(const QByteArray& frame);
+    void frameSent(const QByteArray& frame, qint64 atNs);
     void stepTimedOut();
     void squelchChanged(bool open);
     void sample();
@@ -146,6 +146,9 @@ private:
     qsizetype m_index = -1;
     std::optional<ScanChannel> m_tunedChannel;
     QByteArray m_frame; // the set-frequency frame waited for
+    // When the settle time ends, on the link's clock: the window is timed from it, so that a
+    // timer late on a busy machine does not lengthen every channel.
+    std::optional<qint64> m_settledAtNs;
     int m_generation = 0; // tunes before this one end unheard
     bool m_clearing = false;
     bool m_looking = false; // at the priority channel

@@ -10,6 +10,8 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 namespace {
 
 // Enough of the frequencies put on the radio lately to know a late report of one for the scan's.
@@ -57,6 +59,7 @@ void Scanner::tune(const ScanChannel& channel)
     if (m_ours.size() > OursKept)
         m_ours.removeFirst();
     m_frame = CivFrame::setFrequency(units);
+    m_settledAtNs.reset();
     m_step = Step::Tuning;
     ++m_tuned;
     emit channelTuned(channel);
@@ -82,6 +85,7 @@ void Scanner::tuneOutcome(int generation, ReceiverLink::Outcome outcome)
     case ReceiverLink::Outcome::Confirmed:
         // No frame was seen go out (the stand-in answers while simulating): the settle runs from now.
         if (m_step == Step::Tuning) {
+            m_settledAtNs = ReceiverLink::monotonicNs() + qint64(m_timing.settleMs) * 1'000'000;
             m_step = Step::Settling;
             m_stepTimer.start(m_timing.settleMs);
         }
@@ -104,15 +108,16 @@ void Scanner::tuneOutcome(int generation, ReceiverLink::Outcome outcome)
     }
 }
 
-void Scanner::frameSent(const QByteArray& frame)
+void Scanner::frameSent(const QByteArray& frame, qint64 atNs)
 {
     if (m_step != Step::Tuning || frame != m_frame)
         return;
     // The settle runs from when the frame has reached the radio: ten bits a byte.
     const int baud = m_link->port() ? m_link->port()->baud() : 0;
-    const int lineMs = baud > 0 ? int((frame.size() * 10 * 1000 + baud - 1) / baud) : 0;
+    const qint64 lineNs = baud > 0 ? qint64(frame.size()) * 10 * 1'000'000'000 / baud : 0;
+    m_settledAtNs = atNs + lineNs + qint64(m_timing.settleMs) * 1'000'000;
     m_step = Step::Settling;
-    m_stepTimer.start(lineMs + m_timing.settleMs);
+    m_stepTimer.start(int(std::max<qint64>(0, (*m_settledAtNs - ReceiverLink::monotonicNs()) / 1'000'000)));
 }
 
 void Scanner::stepTimedOut()
@@ -154,7 +159,13 @@ void Scanner::sample()
         m_looking ? endLook(true) : stopHere();
         return;
     }
-    m_stepTimer.start(m_timing.windowMs);
+    // The window ends a window after the settle time did, however late its timer came; after a
+    // clearing it is a whole window from now.
+    const qint64 nowNs = ReceiverLink::monotonicNs();
+    const qint64 windowNs = qint64(m_timing.windowMs) * 1'000'000;
+    const qint64 endNs = m_settledAtNs && nowNs < *m_settledAtNs + windowNs ? *m_settledAtNs + windowNs : nowNs + windowNs;
+    m_settledAtNs.reset();
+    m_stepTimer.start(int((endNs - nowNs + 999'999) / 1'000'000));
 }
 
 void Scanner::squelchChanged(bool open)
