@@ -94,9 +94,15 @@ CommandLine::CommandLine(const QStringList& arguments)
         try {
             m_server = readServerOptions(parser);
             m_audio = readAudioOptions(parser);
+            m_scan = readScanOptions(parser);
         } catch (const std::invalid_argument& error) {
             fail(QString::fromUtf8(error.what()));
+            return;
         }
+        if (!m_scan.list.isEmpty() && !m_server.headless)
+            fail(QStringLiteral("--scan works with --headless; the window scans from its scan panel."));
+        else if (!m_scan.list.isEmpty() && m_audio.input.isEmpty() && !m_audio.squelchLine)
+            fail(QStringLiteral("--scan needs the receiver's squelch: give --audio-input or --squelch-line."));
     }
 }
 
@@ -109,6 +115,7 @@ void CommandLine::addOptions(QCommandLineParser& parser)
     parser.addOption(listeningRestOption);
     addServerOptions(parser);
     addAudioOptions(parser);
+    addScanOptions(parser);
     for (const QtOption& qtOption : qtOptions) {
         QCommandLineOption option(QString::fromLatin1(qtOption.name));
         if (qtOption.takesValue)

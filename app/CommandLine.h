@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/AudioOptions.h"
+#include "app/ScanOptions.h"
 #include "app/ServerOptions.h"
 
 #include <QString>
@@ -40,6 +41,8 @@ public:
     const ServerOptions& serverOptions() const { return m_server; }
     // The receiver's audio in headless mode: input, squelch, recordings.
     const AudioOptions& audioOptions() const { return m_audio; }
+    // The PC's scan in headless mode: the list, its timing, the priority channel.
+    const ScanOptions& scanOptions() const { return m_scan; }
 
 private:
     static void addOptions(QCommandLineParser& parser);
@@ -55,4 +58,5 @@ private:
     int m_exitStatus = -1;
     ServerOptions m_server;
     AudioOptions m_audio;
+    ScanOptions m_scan;
 };

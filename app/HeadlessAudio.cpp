@@ -13,9 +13,10 @@
 HeadlessAudio::HeadlessAudio(ReceiverLink* link, const AudioOptions& options, QObject* parent)
     : QObject(parent),
       m_channel(new AudioChannel(
-          [link] {
+          [this, link] {
               const auto mode = link->mode();
-              return RecordingSubject{QDateTime::currentDateTime(), link->fullFrequency(),
+              const std::optional<qint64> frequency = m_frequency ? m_frequency() : std::nullopt;
+              return RecordingSubject{QDateTime::currentDateTime(), frequency.value_or(link->fullFrequency()),
                                       mode ? ModeText::name(*mode) : QString()};
           },
           this))

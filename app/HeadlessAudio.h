@@ -5,6 +5,9 @@
 
 #include <QObject>
 
+#include <functional>
+#include <optional>
+
 class AudioChannel;
 class ReceiverLink;
 
@@ -18,7 +21,11 @@ public:
     HeadlessAudio(ReceiverLink* link, const AudioOptions& options, QObject* parent = nullptr);
 
     AudioChannel* channel() const { return m_channel; }
+    // Recordings are named from this full frequency instead of the link's: the scan's channel,
+    // which the link learns only once it has been read back.
+    void setFrequencySource(std::function<std::optional<qint64>()> source) { m_frequency = std::move(source); }
 
 private:
+    std::function<std::optional<qint64>()> m_frequency;
     AudioChannel* m_channel;
 };

@@ -161,6 +161,7 @@ void HeadlessRadio::searchEnded(ReceiverLink::Outcome outcome)
     switch (outcome) {
     case ReceiverLink::Outcome::Confirmed:
         logLine(QStringLiteral("found the radio on %1 at %2 Hz").arg(m_link->portName()).arg(m_link->fullFrequency()));
+        emit found();
         return;
     case ReceiverLink::Outcome::TimedOut:
         if (!m_quietSearch)

@@ -44,6 +44,8 @@ public:
 signals:
     // The port went away; the program ends with an error.
     void failed();
+    // The search found the radio.
+    void found();
 
 private:
     void search();

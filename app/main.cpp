@@ -4,6 +4,7 @@
 #include "audio/AudioChannel.h"
 #include "audio/AudioInputs.h"
 #include "app/HeadlessRadio.h"
+#include "app/HeadlessScan.h"
 #include "app/WebAccessOptions.h"
 #include "bookmarks/BookmarkList.h"
 #include "listening/ListeningLogFile.h"
@@ -14,6 +15,7 @@
 #include "platform/application/TerminationSignals.h"
 #include "platform/registry/SerialPortMap.h"
 #include "receiver/TfrmReceiver.h"
+#include "scan/Scanner.h"
 #include "server/RigctlServer.h"
 #include "settings/ReceiverSettings.h"
 
@@ -117,10 +119,13 @@ int runHeadless(int argc, char* argv[], const ServerOptions& options, const Comm
     std::unique_ptr<ListeningLogFile> listeningLog;
     std::unique_ptr<BookmarkList> bookmarks;
     RestRecorder rests;
-    if (!commandLine.listeningLogPath().isEmpty()) {
+    const ScanOptions& scanOptions = commandLine.scanOptions();
+    if (!commandLine.listeningLogPath().isEmpty() || !scanOptions.list.isEmpty()) {
         bookmarks = std::make_unique<BookmarkList>();
         if (!bookmarks->loadReport().isEmpty())
             logLine(QStringLiteral("error: %1").arg(bookmarks->loadReport()));
+    }
+    if (!commandLine.listeningLogPath().isEmpty()) {
         rests.setBookmarkNames([&bookmarks](qint64 hertz) { return bookmarks->nameAt(hertz); });
         rests.watch(radio.link());
     }
@@ -130,6 +135,20 @@ int runHeadless(int argc, char* argv[], const ServerOptions& options, const Comm
     radio.setAudio(audio.channel());
     // The --listening-log rows name the recordings made during their rests, as the window's do.
     QObject::connect(audio.channel(), &AudioChannel::recordingStarted, &rests, &RestRecorder::takeRecording);
+    // --scan: the list is found before the port opens, so that a name that names nothing is said at once.
+    std::unique_ptr<HeadlessScan> scan;
+    if (!scanOptions.list.isEmpty()) {
+        scan = std::make_unique<HeadlessScan>(radio.link(), audio.channel(), &rests, scanOptions);
+        if (!scan->prepare(bookmarks->bookmarks()))
+            return 1;
+        Scanner* scanner = scan->scanner();
+        audio.setFrequencySource([scanner]() -> std::optional<qint64> {
+            if (!scanner->isActive() || !scanner->channel())
+                return std::nullopt;
+            return scanner->channel()->hertz;
+        });
+        QObject::connect(&radio, &HeadlessRadio::found, scan.get(), &HeadlessScan::start);
+    }
     if (!radio.start())
         return 1;
     const int status = QCoreApplication::exec();

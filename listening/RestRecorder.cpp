@@ -42,12 +42,13 @@ void RestRecorder::watch(ReceiverLink* link)
                     if (m_jobRunning)
                         return;
                     m_reported = hertz;
-                    takeFrequency(BandPlan::fullFrequency(hertz, m_ghzBand));
+                    if (!m_scanning)
+                        takeFrequency(BandPlan::fullFrequency(hertz, m_ghzBand));
                 }),
         connect(link, &ReceiverLink::ghzBandChanged, this,
                 [this](bool on) {
                     m_ghzBand = on;
-                    if (m_reported && !m_jobRunning)
+                    if (m_reported && !m_jobRunning && !m_scanning)
                         takeFrequency(BandPlan::fullFrequency(*m_reported, on));
                 }),
         connect(link, &ReceiverLink::modeChanged, this,
@@ -80,6 +81,22 @@ void RestRecorder::takeJobRunning(ReceiverLink* link, bool running)
         m_mode = link->mode();
     m_reported = link->frequency();
     takeFrequency(BandPlan::fullFrequency(*m_reported, m_ghzBand));
+}
+
+void RestRecorder::setScanning(bool scanning)
+{
+    if (scanning == m_scanning)
+        return;
+    m_scanning = scanning;
+    if (scanning)
+        finish();
+    else if (m_reported && !m_jobRunning)
+        takeFrequency(BandPlan::fullFrequency(*m_reported, m_ghzBand));
+}
+
+void RestRecorder::takeRow(const ListeningRow& row)
+{
+    emit rested(row);
 }
 
 void RestRecorder::takeFrequency(qint64 hertz)

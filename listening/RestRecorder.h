@@ -45,6 +45,11 @@ public:
     void takeRecording(const QString& path);
     // The rest in progress ends now.
     void finish();
+    // While the PC scans, its stops are the rows (takeRow): the rest in hand ends, and reports
+    // make no rest until the scan is over; then the rest starts where the radio was last reported.
+    void setScanning(bool scanning);
+    // A row made elsewhere (a scan's stop), passed on as a rest is.
+    void takeRow(const ListeningRow& row);
 
     // The frequency the radio stays on and since when, while it is known.
     std::optional<qint64> frequency() const { return m_hertz; }
@@ -64,6 +69,7 @@ private:
     bool m_ghzBand = false;
     // A memory job owns the watched link's radio.
     bool m_jobRunning = false;
+    bool m_scanning = false;
     std::optional<qint64> m_hertz;
     std::optional<TReceiverMode> m_mode;
     qint64 m_sinceMs = 0;

@@ -17,6 +17,7 @@
 #include "link/ReceiverLink.h"
 #include "listening/RestRecorder.h"
 #include "platform/application/Guard.h"
+#include "scan/Scanner.h"
 
 #include <QActionGroup>
 #include <QDateTime>
@@ -26,7 +27,10 @@ void TfrmReceiver::createAudio()
 {
     m_audio = std::make_unique<AudioChannel>([this] {
         const auto mode = link->mode();
-        return RecordingSubject{QDateTime::currentDateTime(), link->fullFrequency(),
+        // While the PC scans, the link learns the channel only once it is read back at the stop.
+        const bool scanning = m_scanner && m_scanner->isActive() && m_scanner->channel();
+        return RecordingSubject{QDateTime::currentDateTime(),
+                                scanning ? m_scanner->channel()->hertz : link->fullFrequency(),
                                 mode ? ModeText::name(*mode) : QString()};
     });
     connect(m_audio.get(), &AudioChannel::problem, this, [this](const QString& message) {

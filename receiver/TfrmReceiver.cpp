@@ -13,6 +13,8 @@
 #include "platform/application/MessageBoxes.h"
 #include "platform/registry/Registry.h"
 #include "platform/serial/StatusLightController.h"
+#include "scan/ScanLockouts.h"
+#include "scan/Scanner.h"
 
 #include <QCloseEvent>
 #include <QLineEdit>
@@ -51,6 +53,8 @@ TfrmReceiver::~TfrmReceiver()
     // its confirm handler on a window half gone.
     if (QWidget* focused = focusWidget())
         focused->clearFocus();
+    // The scan listens to the audio, which goes before the window's children do.
+    delete std::exchange(m_scanner, nullptr);
 }
 
 void TfrmReceiver::createComponents()
@@ -91,6 +95,7 @@ void TfrmReceiver::createComponents()
     createListeningLog();
     createBookmarks();
     createAudio();
+    createScan();
 }
 
 void TfrmReceiver::connectHandlers()

@@ -21,6 +21,10 @@ class ListeningHistory;
 class RestRecorder;
 class TfrmListeningLog;
 class AudioChannel;
+class ScanLockouts;
+class Scanner;
+class TfrmScan;
+struct ScanMaterial;
 struct AudioSettings;
 struct Bookmark;
 class QHostAddress;
@@ -83,6 +87,8 @@ public:
     RestRecorder* Rests() const;
     // The radio's audio: the input chosen in the Tools menu, its squelch and recordings.
     AudioChannel* Audio() const;
+    // The PC's scan, on the window's link and the squelch of its audio.
+    Scanner* Scan() const;
 
 signals:
     // Each is raised when the value a read of its property would give has changed.
@@ -233,6 +239,11 @@ private:
     void ApplyAudioSettings(const AudioSettings& settings);
     void mnuAudioSettingsClick();
     void mnuRecordClick();
+    // The PC's scan.
+    void createScan();
+    void mnuScanClick();
+    // The bookmarks, and the memory channels as last read, for a scan starting now.
+    ScanMaterial ScanMaterialNow() const;
 
     // Settings and ports.
     void FormCreate();
@@ -300,6 +311,9 @@ private:
     std::unique_ptr<AudioChannel> m_audio;
     QMenu* mnuAudioInput = nullptr;
     QAction* mnuRecord = nullptr;
+    Scanner* m_scanner = nullptr;
+    std::unique_ptr<ScanLockouts> m_scanLockouts;
+    TfrmScan* m_scanPanel = nullptr;
 
     // The property values last announced by the change signals, to tell a change from a repeat.
     struct PublishedValues

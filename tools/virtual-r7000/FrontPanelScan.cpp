@@ -33,7 +33,8 @@ QString FrontPanelScan::helpText()
 {
     return QStringLiteral("scan LOW HIGH STEP scan from LOW to HIGH Hz, a STEP every 50 ms, 3 s on active ones\n"
                           "scan off           stop the scan\n"
-                          "active [HZ...]     the frequencies with a signal (none without HZ)");
+                          "active [HZ...]     the frequencies with a signal (none without HZ)\n"
+                          "burst HZ AFTER FOR a signal on HZ from AFTER ms from now, for FOR ms");
 }
 
 std::optional<QString> FrontPanelScan::execute(const QStringList& words)
@@ -42,6 +43,8 @@ std::optional<QString> FrontPanelScan::execute(const QStringList& words)
     const QStringList arguments = words.mid(1);
     if (command == QLatin1String("active"))
         return setActive(arguments);
+    if (command == QLatin1String("burst"))
+        return burst(arguments);
     if (command != QLatin1String("scan"))
         return std::nullopt;
     if (arguments.size() == 1 && arguments.first().compare(QLatin1String("off"), Qt::CaseInsensitive) == 0) {
@@ -87,6 +90,29 @@ QString FrontPanelScan::setActive(const QStringList& arguments)
         active.append(*hz);
     }
     m_active = active;
+    return {};
+}
+
+QString FrontPanelScan::burst(const QStringList& arguments)
+{
+    const QString usage = QStringLiteral("burst needs HZ AFTER_MS FOR_MS: a frequency of %1 to %2 Hz in steps of %3 "
+                                         "Hz, and two times in milliseconds, FOR_MS above 0")
+                              .arg(VirtualR7000::LowestFrequency)
+                              .arg(VirtualR7000::HighestFrequency)
+                              .arg(VirtualR7000::FrequencyStep);
+    if (arguments.size() != 3)
+        return usage;
+    const std::optional<qint64> hz = dialFrequency(arguments.at(0));
+    bool afterOk = false;
+    bool forOk = false;
+    const int after = arguments.at(1).toInt(&afterOk);
+    const int length = arguments.at(2).toInt(&forOk);
+    if (!hz || !afterOk || !forOk || after < 0 || length <= 0)
+        return usage;
+    QTimer::singleShot(after, Qt::PreciseTimer, this, [this, hz = *hz, length] {
+        m_active.append(hz);
+        QTimer::singleShot(length, Qt::PreciseTimer, this, [this, hz] { m_active.removeOne(hz); });
+    });
     return {};
 }
 

@@ -15,8 +15,9 @@ namespace virtualr7000 {
 
 // The receiver's own scan, as its front panel runs it: the dial steps from LOW to HIGH every
 // 50 ms, each step broadcast as a turn of the dial is, starting again at LOW after HIGH; on a
-// frequency where there is a signal (one listed with "active") it stays 3 s before going on.
-//   scan LOW HIGH STEP | scan off | active [HZ...]
+// frequency where there is a signal (one listed with "active") it stays 3 s before going on. A
+// burst is a signal on a frequency for a while, from a given time on.
+//   scan LOW HIGH STEP | scan off | active [HZ...] | burst HZ AFTER_MS FOR_MS
 class FrontPanelScan : public QObject
 {
     Q_OBJECT
@@ -39,6 +40,7 @@ public:
 private:
     QString start(const QStringList& arguments);
     QString setActive(const QStringList& arguments);
+    QString burst(const QStringList& arguments);
     void moveTo(qint64 hz);
     void step();
 

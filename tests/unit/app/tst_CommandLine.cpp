@@ -106,6 +106,15 @@ void tst_CommandLine::refusesWhatItDoesNotKnow_data()
         << QStringList{QStringLiteral("--s9-level"), QStringLiteral("3")} << QByteArray("--s9-level");
     QTest::newRow("recordings in MP3")
         << QStringList{QStringLiteral("--record-format"), QStringLiteral("mp3")} << QByteArray("--record-format");
+    QTest::newRow("scan without headless")
+        << QStringList{QStringLiteral("--scan"), QStringLiteral("Airband")} << QByteArray("--headless");
+    QTest::newRow("scan without a squelch")
+        << QStringList{QStringLiteral("--headless"), QStringLiteral("--scan"), QStringLiteral("Airband")}
+        << QByteArray("--audio-input");
+    QTest::newRow("scan timing without a window")
+        << QStringList{QStringLiteral("--scan-timing"), QStringLiteral("50:0:2000")} << QByteArray("--scan-timing");
+    QTest::newRow("scan priority outside the bands")
+        << QStringList{QStringLiteral("--scan-priority"), QStringLiteral("10:AM")} << QByteArray("--scan-priority");
     QTest::newRow("value given to a switch") << QStringList{QStringLiteral("--version=1")} << QByteArray("version");
     QTest::newRow("help beside a mistake")
         << QStringList{QStringLiteral("--help"), QStringLiteral("--bogus")} << QByteArray("bogus");

@@ -57,6 +57,7 @@ class TestFrontPanelScan : public QObject
 
 private slots:
     void scansAndStopsOnActiveFrequencies();
+    void burstComesAndGoes();
     void refused_data();
     void refused();
     void namedInTheHelp();
@@ -94,6 +95,23 @@ void TestFrontPanelScan::scansAndStopsOnActiveFrequencies()
     }
 }
 
+// A burst is on the air from its start for its length, beside the frequencies made active.
+void TestFrontPanelScan::burstComesAndGoes()
+{
+    VirtualR7000 radio;
+    virtualr7000::FrontPanel panel(radio);
+    QCOMPARE(panel.execute(QStringLiteral("active 145500000")), QString());
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(panel.execute(QStringLiteral("burst 145600000 300 400")), QString());
+    QCOMPARE(panel.activeFrequencies(), QList<qint64>{145'500'000});
+    QTRY_VERIFY_WITH_TIMEOUT(panel.activeFrequencies().contains(145'600'000), 5000);
+    QVERIFY2(clock.elapsed() >= 300, qPrintable(QString::number(clock.elapsed())));
+    QTRY_VERIFY_WITH_TIMEOUT(!panel.activeFrequencies().contains(145'600'000), 5000);
+    QVERIFY2(clock.elapsed() >= 700, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(panel.activeFrequencies(), QList<qint64>{145'500'000});
+}
+
 void TestFrontPanelScan::refused_data()
 {
     QTest::addColumn<QString>("command");
@@ -112,6 +130,12 @@ void TestFrontPanelScan::refused_data()
     QTest::newRow("no step") << "scan 145000000 146000000 0" << scanUsage;
     QTest::newRow("active not a number") << "active 145000000 lots" << activeUsage;
     QTest::newRow("active in the GHz band") << "active 1296000000" << activeUsage;
+    const QString burstUsage = QStringLiteral("burst needs HZ AFTER_MS FOR_MS: a frequency of 25000000 to 999999900 "
+                                              "Hz in steps of 100 Hz, and two times in milliseconds, FOR_MS above 0");
+    QTest::newRow("burst without times") << "burst 145500000" << burstUsage;
+    QTest::newRow("burst off the grid") << "burst 145500050 0 100" << burstUsage;
+    QTest::newRow("burst for no time") << "burst 145500000 10 0" << burstUsage;
+    QTest::newRow("burst in the past") << "burst 145500000 -10 100" << burstUsage;
 }
 
 void TestFrontPanelScan::refused()
@@ -145,7 +169,7 @@ void TestFrontPanelScan::namedInTheHelp()
     QSignalSpy said(&panel, &virtualr7000::FrontPanel::said);
     QCOMPARE(panel.execute(QStringLiteral("help")), QString());
     const QString help = said.first().first().toString();
-    for (const char* command : {"tune HZ", "scan LOW HIGH STEP", "scan off", "active [HZ...]", "quit"})
+    for (const char* command : {"tune HZ", "scan LOW HIGH STEP", "scan off", "active [HZ...]", "burst HZ AFTER FOR", "quit"})
         QVERIFY2(help.contains(QLatin1String(command)), command);
 }
 
