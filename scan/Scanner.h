@@ -37,7 +37,6 @@ public:
     };
     Q_ENUM(State)
 
-
     Scanner(ReceiverLink* link, ScanSquelch* squelch, QObject* parent = nullptr);
     ~Scanner() override;
 
