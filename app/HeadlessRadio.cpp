@@ -20,6 +20,25 @@ void logLine(const QString& text)
     std::fflush(stderr);
 }
 
+namespace {
+
+// One line for each peer of a network front-end (rigctld clients, browsers) coming and going.
+template<typename Server>
+void logPeers(Server* server, const QString& kind, QObject* context)
+{
+    QObject::connect(server, &Server::clientConnected, context,
+                     [kind](const QString& peer) { logLine(QStringLiteral("%1 %2 connected").arg(kind, peer)); });
+    QObject::connect(server, &Server::clientDisconnected, context,
+                     [kind](const QString& peer, const QString& reason) {
+                         if (reason.isEmpty())
+                             logLine(QStringLiteral("%1 %2 disconnected").arg(kind, peer));
+                         else
+                             logLine(QStringLiteral("error: %1 %2 cut off: %3").arg(kind, peer, reason));
+                     });
+}
+
+} // namespace
+
 HeadlessRadio::HeadlessRadio(const LineSettings& line, bool ghzBand, const ListenAddress& listen,
                              const std::optional<ListenAddress>& web, QObject* parent)
     : QObject(parent),
@@ -46,23 +65,9 @@ HeadlessRadio::HeadlessRadio(const LineSettings& line, bool ghzBand, const Liste
     });
     if (m_webListen) {
         m_web = new WebRemote(m_link, this);
-        connect(m_web, &WebRemote::clientConnected, this,
-                [](const QString& peer) { logLine(QStringLiteral("browser %1 connected").arg(peer)); });
-        connect(m_web, &WebRemote::clientDisconnected, this, [](const QString& peer, const QString& reason) {
-            if (reason.isEmpty())
-                logLine(QStringLiteral("browser %1 disconnected").arg(peer));
-            else
-                logLine(QStringLiteral("error: browser %1 cut off: %2").arg(peer, reason));
-        });
+        logPeers(m_web, QStringLiteral("browser"), this);
     }
-    connect(m_server, &RigctlServer::clientConnected, this,
-            [](const QString& peer) { logLine(QStringLiteral("client %1 connected").arg(peer)); });
-    connect(m_server, &RigctlServer::clientDisconnected, this, [](const QString& peer, const QString& reason) {
-        if (reason.isEmpty())
-            logLine(QStringLiteral("client %1 disconnected").arg(peer));
-        else
-            logLine(QStringLiteral("error: client %1 cut off: %2").arg(peer, reason));
-    });
+    logPeers(m_server, QStringLiteral("client"), this);
 }
 
 HeadlessRadio::~HeadlessRadio() = default;
