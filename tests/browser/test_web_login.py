@@ -3,7 +3,6 @@
 refused and the next try slowed down, the right one letting the page in; the password file holds
 only a salted hash, and the one clear-text warning is logged."""
 
-import argparse
 import os
 import subprocess
 import sys
@@ -11,9 +10,8 @@ import tempfile
 import time
 import unittest
 
-from webfixtures import SKIP, Browsers, Vexar, VirtualRadio, display_text, missing_browser
+from webfixtures import PROGRAMS, Browsers, Vexar, VirtualRadio, display_text, run_tests
 
-ARGS = None
 radio = None
 vexar = None
 browsers = None
@@ -24,12 +22,12 @@ def setUpModule():
     global radio, vexar, browsers
     folder = tempfile.mkdtemp(prefix="vexar-web-login-")
     password_file = os.path.join(folder, "web-password")
-    made = subprocess.run([ARGS.vexar, "--web-hash-password"], input=(PASSWORD + "\n").encode(),
+    made = subprocess.run([PROGRAMS.vexar, "--web-hash-password"], input=(PASSWORD + "\n").encode(),
                           capture_output=True, check=True)
     with open(password_file, "wb") as file:
         file.write(made.stdout)
-    radio = VirtualRadio(ARGS.virtual)
-    vexar = Vexar(ARGS.vexar, radio, ["--web", "0.0.0.0:0", "--web-password-file", password_file])
+    radio = VirtualRadio(PROGRAMS.virtual)
+    vexar = Vexar(PROGRAMS.vexar, radio, ["--web", "0.0.0.0:0", "--web-password-file", password_file])
     vexar.url = vexar.url.replace("0.0.0.0", "127.0.0.1")
     browsers = Browsers()
 
@@ -57,7 +55,7 @@ def log_in(driver, password):
 
 class WebLogin(unittest.TestCase):
     def test_password_file_holds_only_a_hash(self):
-        made = subprocess.run([ARGS.vexar, "--web-hash-password"], input=(PASSWORD + "\n").encode(),
+        made = subprocess.run([PROGRAMS.vexar, "--web-hash-password"], input=(PASSWORD + "\n").encode(),
                               capture_output=True, check=True)
         line = made.stdout.decode().strip()
         self.assertTrue(line.startswith("pbkdf2-sha256$"), line)
@@ -90,19 +88,5 @@ class WebLogin(unittest.TestCase):
         self.assertEqual(driver.execute_script("return document.cookie"), "")
 
 
-def main():
-    global ARGS
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--vexar", required=True)
-    parser.add_argument("--virtual", required=True)
-    ARGS, rest = parser.parse_known_args()
-    problem = missing_browser()
-    if problem:
-        print(f"SKIP: {problem}")
-        return SKIP
-    result = unittest.main(argv=[sys.argv[0], "-v", *rest], exit=False).result
-    return 0 if result.wasSuccessful() else 1
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_tests())

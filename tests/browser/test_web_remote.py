@@ -3,16 +3,14 @@
 serves, with the virtual receiver on the line. What a listener sees and does on the page reaches
 the radio, and what the radio does reaches every page."""
 
-import argparse
 import http.server
 import re
 import sys
 import threading
 import unittest
 
-from webfixtures import SKIP, Browsers, Vexar, VirtualRadio, display_text, missing_browser, set_frequency_frame
+from webfixtures import PROGRAMS, Browsers, Vexar, VirtualRadio, display_text, run_tests, set_frequency_frame
 
-ARGS = None
 radio = None
 vexar = None
 browsers = None
@@ -20,8 +18,8 @@ browsers = None
 
 def setUpModule():
     global radio, vexar, browsers
-    radio = VirtualRadio(ARGS.virtual)
-    vexar = Vexar(ARGS.vexar, radio, ["--web", "0"])
+    radio = VirtualRadio(PROGRAMS.virtual)
+    vexar = Vexar(PROGRAMS.vexar, radio, ["--web", "0"])
     browsers = Browsers()
 
 
@@ -182,19 +180,5 @@ class WebRemoteInBrowser(unittest.TestCase):
         self.assertEqual(result["messages"], [])
 
 
-def main():
-    global ARGS
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--vexar", required=True)
-    parser.add_argument("--virtual", required=True)
-    ARGS, rest = parser.parse_known_args()
-    problem = missing_browser()
-    if problem:
-        print(f"SKIP: {problem}")
-        return SKIP
-    result = unittest.main(argv=[sys.argv[0], "-v", *rest], exit=False).result
-    return 0 if result.wasSuccessful() else 1
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_tests())

@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The real program and the virtual receiver for the browser tests, and headless Chromium."""
 
+import argparse
 import os
 import queue
 import re
@@ -10,6 +11,7 @@ import sys
 import tempfile
 import threading
 import time
+import unittest
 
 SKIP = 77  # CTest's SKIP_RETURN_CODE for these tests
 
@@ -158,3 +160,23 @@ class Browsers:
                 print(f"closing a browser: {error}", file=sys.stderr)
         for folder in self.folders:
             shutil.rmtree(folder, ignore_errors=True)
+
+
+# The programs under test, from the command line of the script that runs the tests.
+PROGRAMS = argparse.Namespace(vexar=None, virtual=None)
+
+
+def run_tests():
+    """Takes --vexar and --virtual into PROGRAMS and runs the calling script's tests; SKIP where
+    there is no browser to drive."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--vexar", required=True)
+    parser.add_argument("--virtual", required=True)
+    args, rest = parser.parse_known_args()
+    PROGRAMS.vexar, PROGRAMS.virtual = args.vexar, args.virtual
+    problem = missing_browser()
+    if problem:
+        print(f"SKIP: {problem}")
+        return SKIP
+    result = unittest.main(module="__main__", argv=[sys.argv[0], "-v", *rest], exit=False).result
+    return 0 if result.wasSuccessful() else 1
