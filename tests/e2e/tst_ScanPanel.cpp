@@ -13,7 +13,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -104,11 +103,6 @@ void tst_ScanPanel::sweepStopPauseAndRefuse()
     QVERIFY(window.Scan()->isActive());
     QVERIFY2(state->text().startsWith(QStringLiteral("Scanning 145.0-145.1:12.5k:FMN: ")), qPrintable(state->text()));
     QVERIFY(hold->isEnabled());
-    // The README's picture of the panel in a sweep, when asked for.
-    if (const QString shot = qEnvironmentVariable("VEXAR_SCAN_SCREENSHOT"); !shot.isEmpty()) {
-        QTRY_VERIFY(window.Scan()->channelsTuned() > 3);
-        QVERIFY(scanPanel->grab().save(shot));
-    }
 
     QCOMPARE(panel.execute(QStringLiteral("active 145075000")), QString());
     QTRY_COMPARE_WITH_TIMEOUT(state->text(), QStringLiteral("Stopped at 145.0750 MHz"), 20000);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures of the window, connected to the virtual receiver, in its large and small views (hearing
 // its speaker on a private sound server, where one starts, so that the level meter and squelch
-// light show), of the CI-V monitor beside it, of the About box and of a message box. They are saved where
+// light show), of the CI-V monitor beside it, of the scan panel, of the About box and of a message box. They are saved where
 // VEXAR_SCREENSHOT_DIR says (scripts/screenshots.sh sets it), otherwise in the test's runtime
 // folder, with VEXAR_SCREENSHOT_SUFFIX after each name. VEXAR_SCREENSHOT_PALETTE=dark shows them
 // in a dark palette. On an X display with a window manager the pictures hold the frame it draws.
@@ -13,6 +13,7 @@
 #include "monitor/TrafficModel.h"
 #include "platform/application/MessageBoxes.h"
 #include "platform/widgets/DotMatrixDisplay.h"
+#include "scan/Scanner.h"
 #include "audio/AudioChannel.h"
 #include "tests/fixtures/MessageRecorder.h"
 #include "tests/fixtures/PrivatePulseAudio.h"
@@ -28,6 +29,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QStyleFactory>
 #include <QTest>
@@ -214,6 +216,22 @@ void TestScreenshots::window()
     QApplication::processEvents();
     const QImage small = save(window, QStringLiteral("vexar-small"));
     QVERIFY(small.height() < large.height());
+
+    // The scan panel in a sweep: the air falls silent, so that no channel stops it.
+    if (m_speaker) {
+        m_speaker->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!window.Audio()->isSquelchOpen(), 20000);
+    }
+    probe.control<QAction>("mnuScan")->trigger();
+    auto* scan = window.findChild<QWidget*>(QStringLiteral("frmScan"));
+    QVERIFY(scan);
+    scan->findChild<QComboBox*>(QStringLiteral("cbScanList"))->setCurrentText(QStringLiteral("145.0-145.5:12.5k:FMN"));
+    scan->findChild<QPushButton*>(QStringLiteral("btnScanStart"))->click();
+    if (m_speaker)
+        QTRY_VERIFY_WITH_TIMEOUT(window.Scan()->channelsTuned() > 3, 20000);
+    save(*scan, QStringLiteral("vexar-scan"));
+    scan->findChild<QPushButton*>(QStringLiteral("btnScanStop"))->click();
+    scan->close();
     QVERIFY(recorder.errors.isEmpty());
 }
 
