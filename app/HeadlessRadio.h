@@ -7,8 +7,13 @@
 
 #include <QObject>
 #include <QSslConfiguration>
+#include <QString>
 
 class AudioChannel;
+class BookmarkList;
+class ListeningHistory;
+class Scanner;
+struct ScanMaterial;
 class LinkRadio;
 class QTimer;
 class RigctlServer;
@@ -34,6 +39,11 @@ public:
     ReceiverLink* link() const { return m_link; }
     // The network servers' squelch and signal strength, and the page's level, come from this audio.
     void setAudio(const AudioChannel* audio);
+
+    // What the page lists and works besides the radio: the bookmarks, the listening log, and
+    // the scan of the list named by --scan (none without it).
+    void setWebFeatures(BookmarkList* bookmarks, const ListeningHistory* history, Scanner* scanner,
+                        const QString& scanList);
 
     // Who may use the page: the password's hash and TLS (app/WebAccessOptions).
     void setWebAccess(const QString& passwordHash, const std::optional<QSslConfiguration>& tls);

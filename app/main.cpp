@@ -7,6 +7,7 @@
 #include "app/HeadlessScan.h"
 #include "app/WebAccessOptions.h"
 #include "bookmarks/BookmarkList.h"
+#include "listening/ListeningHistory.h"
 #include "listening/ListeningLogFile.h"
 #include "listening/RestRecorder.h"
 #include "monitor/TrafficLog.h"
@@ -120,12 +121,22 @@ int runHeadless(int argc, char* argv[], const ServerOptions& options, const Comm
     std::unique_ptr<BookmarkList> bookmarks;
     RestRecorder rests;
     const ScanOptions& scanOptions = commandLine.scanOptions();
-    if (!commandLine.listeningLogPath().isEmpty() || !scanOptions.list.isEmpty()) {
+    if (!commandLine.listeningLogPath().isEmpty() || !scanOptions.list.isEmpty() || options.web) {
         bookmarks = std::make_unique<BookmarkList>();
         if (!bookmarks->loadReport().isEmpty())
             logLine(QStringLiteral("error: %1").arg(bookmarks->loadReport()));
     }
-    if (!commandLine.listeningLogPath().isEmpty()) {
+    // The page shows the window's listening log, which then goes on here as it does in the window.
+    std::unique_ptr<ListeningHistory> history;
+    if (options.web) {
+        history = std::make_unique<ListeningHistory>();
+        if (!history->loadReport().isEmpty())
+            logLine(QStringLiteral("error: %1").arg(history->loadSummary()));
+        QObject::connect(&rests, &RestRecorder::rested, history.get(), &ListeningHistory::append);
+        QObject::connect(history.get(), &ListeningHistory::saveFailed, history.get(),
+                         [](const QString& text) { logLine(QStringLiteral("error: %1").arg(text)); });
+    }
+    if (!commandLine.listeningLogPath().isEmpty() || options.web) {
         rests.setBookmarkNames([&bookmarks](qint64 hertz) { return bookmarks->nameAt(hertz); });
         rests.watch(radio.link());
     }
@@ -149,6 +160,7 @@ int runHeadless(int argc, char* argv[], const ServerOptions& options, const Comm
         });
         QObject::connect(&radio, &HeadlessRadio::found, scan.get(), &HeadlessScan::start);
     }
+    radio.setWebFeatures(bookmarks.get(), history.get(), scan ? scan->scanner() : nullptr, scanOptions.list);
     if (!radio.start())
         return 1;
     const int status = QCoreApplication::exec();

@@ -4,6 +4,7 @@
 #include "receiver/TfrmReceiver.h"
 
 #include "frequency/FrequencyText.h"
+#include "link/FrequencyShown.h"
 
 void TfrmReceiver::ShowFrequency(qint32 value)
 {
@@ -17,8 +18,6 @@ void TfrmReceiver::tmrRefreshTimer()
 
 void TfrmReceiver::ShowCurrentFrequency()
 {
-    if (FOpen)
-        ShowFrequency(qint32(FFreq()));
-    else
-        ledOpFreq->setText(QString::number(GetFrequency()));
+    // The browser remote's page shows the same text from the same helper.
+    ledOpFreq->setText(frequencyShown(*link));
 }

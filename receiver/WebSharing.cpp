@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The browser remote: the menu command, its remembered state, address and port, and the page's
-// server on the window's link and audio.
+// server on the window's link, audio, bookmarks, listening log and scanner.
 
 #include "receiver/TfrmReceiver.h"
 
 #include "platform/application/Messages.h"
 #include "platform/registry/HiveFile.h"
+#include "scan/Scanner.h"
+#include "scan/window/TfrmScan.h"
 #include "settings/SettingsKeys.h"
 #include "settings/SharingSettings.h"
 #include "web/WebRemote.h"
@@ -20,6 +22,13 @@ bool TfrmReceiver::ServeWebPage(const QHostAddress& address, quint16 port)
     auto* server = new WebRemote(link, this);
     server->setObjectName(QStringLiteral("webRemote"));
     server->setAudio(m_audio.get());
+    server->setBookmarks(m_bookmarks);
+    server->setListeningHistory(m_listening);
+    // The page's Start scans what the scan panel would: the list in its box, or before the panel
+    // was first opened the list scanned last.
+    server->setScanner(
+        m_scanner, [this] { return m_scanPanel ? m_scanPanel->chosenList() : m_scanner->listName(); },
+        [this] { return ScanMaterialNow(); });
     server->setPasswordHash(m_webPasswordHash);
     if (m_webTls)
         server->setTls(*m_webTls);

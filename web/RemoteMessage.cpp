@@ -45,6 +45,80 @@ bool hasExactly(const QJsonObject& object, const QStringList& keys)
     return true;
 }
 
+// A JSON number that is a whole index into a list.
+std::optional<int> wholeIndex(const QJsonValue& value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const double number = value.toDouble();
+    if (!std::isfinite(number) || number < 0 || number > RemoteMessages::MaxIndex || std::floor(number) != number)
+        return std::nullopt;
+    return int(number);
+}
+
+// A text from the browser that is text, and short.
+std::optional<QString> shortText(const QJsonValue& value, qsizetype maxChars)
+{
+    if (!value.isString() || value.toString().size() > maxChars || !value.toString().isValidUtf16())
+        return std::nullopt;
+    return value.toString();
+}
+
+RemoteMessage readBookmarks(const QJsonObject& object)
+{
+    if (!hasExactly(object, {QStringLiteral("type"), QStringLiteral("filter"), QStringLiteral("offset")}))
+        return refused(QStringLiteral("bookmarks takes a filter and an offset"));
+    const std::optional<QString> filter = shortText(object.value(QLatin1String("filter")), RemoteMessages::MaxFilterChars);
+    const std::optional<int> offset = wholeIndex(object.value(QLatin1String("offset")));
+    if (!filter)
+        return refused(QStringLiteral("the bookmarks' filter must be a text of at most %1 characters")
+                           .arg(RemoteMessages::MaxFilterChars));
+    if (!offset)
+        return refused(QStringLiteral("the bookmarks' offset must be a whole number"));
+    RemoteCommand command;
+    command.kind = RemoteCommand::Kind::Bookmarks;
+    command.text = *filter;
+    command.index = *offset;
+    return accepted(command);
+}
+
+RemoteMessage readBookmark(const QJsonObject& object)
+{
+    if (!hasExactly(object, {QStringLiteral("type"), QStringLiteral("index"), QStringLiteral("hertz")}))
+        return refused(QStringLiteral("bookmark takes an index and its hertz"));
+    const std::optional<int> index = wholeIndex(object.value(QLatin1String("index")));
+    const std::optional<qint64> hertz = wholeHertz(object.value(QLatin1String("hertz")));
+    if (!index || !hertz || *hertz < 0)
+        return refused(QStringLiteral("bookmark needs a whole index and a whole number of hertz"));
+    RemoteCommand command;
+    command.kind = RemoteCommand::Kind::Bookmark;
+    command.index = *index;
+    command.hertz = *hertz;
+    return accepted(command);
+}
+
+RemoteMessage readScan(const QJsonObject& object)
+{
+    const QJsonValue action = object.value(QLatin1String("do"));
+    if (!hasExactly(object, {QStringLiteral("type"), QStringLiteral("do")}) || !action.isString())
+        return refused(QStringLiteral("scan takes what to do alone"));
+    static const QList<std::pair<QString, RemoteCommand::ScanAction>> actions{
+        {QStringLiteral("start"), RemoteCommand::ScanAction::Start},
+        {QStringLiteral("stop"), RemoteCommand::ScanAction::Stop},
+        {QStringLiteral("skip"), RemoteCommand::ScanAction::Skip},
+        {QStringLiteral("lockout"), RemoteCommand::ScanAction::LockOut},
+    };
+    for (const auto& [name, scan] : actions) {
+        if (action.toString() == name) {
+            RemoteCommand command;
+            command.kind = RemoteCommand::Kind::Scan;
+            command.scan = scan;
+            return accepted(command);
+        }
+    }
+    return refused(QStringLiteral("a scan is started, stopped, skipped on or locked out of"));
+}
+
 } // namespace
 
 RemoteMessage readRemoteMessage(QByteArrayView text)
@@ -104,5 +178,11 @@ RemoteMessage readRemoteMessage(QByteArrayView text)
         command.on = on.toBool();
         return accepted(command);
     }
+    if (kind == QLatin1String("bookmarks"))
+        return readBookmarks(object);
+    if (kind == QLatin1String("bookmark"))
+        return readBookmark(object);
+    if (kind == QLatin1String("scan"))
+        return readScan(object);
     return refused(QStringLiteral("unknown message type"));
 }

@@ -17,6 +17,12 @@
 //   {"type":"typed","text":"145.5"}      a frequency as the listener typed it
 //   {"type":"mode","mode":"FMN"}         a mode by its short name
 //   {"type":"audio","on":true}           the radio's sound streamed to this browser, or not
+//   {"type":"bookmarks","filter":"marine","offset":0}
+//                                        the bookmarks the filter shows, a page from offset on
+//   {"type":"bookmark","index":3,"hertz":156800000}
+//                                        tune to the bookmark at that index of the list, which
+//                                        must still be on that frequency
+//   {"type":"scan","do":"start"}         start, stop, skip or lockout
 struct RemoteCommand
 {
     enum class Kind {
@@ -25,10 +31,21 @@ struct RemoteCommand
         Typed,
         Mode,
         Audio,
+        Bookmarks,
+        Bookmark,
+        Scan,
+    };
+    enum class ScanAction {
+        Start,
+        Stop,
+        Skip,
+        LockOut,
     };
     Kind kind = Kind::Tune;
-    qint64 hertz = 0; // Tune, Step
-    QString text; // Typed
+    qint64 hertz = 0; // Tune, Step, Bookmark
+    QString text; // Typed; the filter of Bookmarks
+    int index = 0; // the offset of Bookmarks, the bookmark of Bookmark
+    ScanAction scan = ScanAction::Stop; // Scan
     TReceiverMode mode = rmAM; // Mode
     bool on = false; // Audio
 };
@@ -44,6 +61,10 @@ namespace RemoteMessages {
 inline constexpr qsizetype MaxBytes = 512;
 // Typed text longer than this is no frequency.
 inline constexpr qsizetype MaxTypedChars = 64;
+// A filter is a few words.
+inline constexpr qsizetype MaxFilterChars = 100;
+// No list holds more bookmarks than this.
+inline constexpr int MaxIndex = 10'000'000;
 // No step or frequency beyond this: no receiver tunes there.
 inline constexpr qint64 MaxHertz = 100'000'000'000;
 } // namespace RemoteMessages

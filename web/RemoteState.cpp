@@ -4,7 +4,7 @@
 #include "audio/AudioChannel.h"
 #include "formats/ModeText.h"
 #include "frequency/DisplayDigits.h"
-#include "frequency/FrequencyText.h"
+#include "link/FrequencyShown.h"
 #include "link/ReceiverLink.h"
 
 #include <QJsonArray>
@@ -14,18 +14,6 @@
 #include <cmath>
 
 namespace RemoteState {
-
-QString frequencyShown(const ReceiverLink& link)
-{
-    const std::optional<qint64> hertz = link.currentFrequency();
-    if (!hertz)
-        return QStringLiteral("NoReceiver");
-    // As the window's display: a simulated frequency as the plain number its Frequency property
-    // gives, the radio's below 1 GHz with the band switch's digit.
-    if (link.simulating())
-        return QString::number(*hertz);
-    return frequencyText(qint32(link.frequency()), link.ghzBand());
-}
 
 namespace {
 

@@ -9,11 +9,9 @@ class ReceiverLink;
 
 // What every browser shows of the radio, as one JSON message:
 //   {"type":"state","ready":true,"frequency":"0145.500.0","hertz":145500000,"mode":"FMN","squelch":true}
-// "frequency" is the window's display text from the same helper; "hertz" and "mode" are null
+// "frequency" is the window's display text from the same helper (link/FrequencyShown); "hertz" and "mode" are null
 // while there is no radio, "squelch" while there is no audio to tell it from.
 namespace RemoteState {
-// What the page shows in the frequency's place while no radio is there, as the window's display.
-QString frequencyShown(const ReceiverLink& link);
 QByteArray state(const ReceiverLink& link, const AudioChannel* audio);
 // {"type":"level","db":-23.5}
 QByteArray level(double db);

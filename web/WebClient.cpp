@@ -40,12 +40,20 @@ void WebClient::sendState(const QByteArray& json)
     flush();
 }
 
+void WebClient::sendLatest(const QByteArray& kind, const QByteArray& json)
+{
+    m_pendingLatest.insert(kind, json);
+    flush();
+}
+
 void WebClient::flush()
 {
-    if (m_pendingState.isEmpty() || behind())
-        return;
-    m_socket->sendTextMessage(QString::fromUtf8(m_pendingState));
-    m_pendingState.clear();
+    if (!m_pendingState.isEmpty() && !behind()) {
+        m_socket->sendTextMessage(QString::fromUtf8(m_pendingState));
+        m_pendingState.clear();
+    }
+    while (!m_pendingLatest.isEmpty() && !behind())
+        m_socket->sendTextMessage(QString::fromUtf8(m_pendingLatest.take(m_pendingLatest.firstKey())));
 }
 
 void WebClient::sendNews(const QByteArray& json)

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QHostAddress>
+#include <QMap>
 #include <QObject>
 
 #include <memory>
@@ -29,6 +30,9 @@ public:
 
     // Sent at once, or as soon as the browser has caught up; a newer state replaces one waiting.
     void sendState(const QByteArray& json);
+    // A list the browser shows (its bookmarks, the log, the scan), under its kind: as a state, a
+    // newer one of the same kind replaces one waiting.
+    void sendLatest(const QByteArray& kind, const QByteArray& json);
     // Passing news (a level, an error): dropped while the browser is behind, as it is old at once.
     void sendNews(const QByteArray& json);
     void sendError(const QString& text);
@@ -66,5 +70,6 @@ private:
     int m_dropped = 0;
     qint64 m_lastFloodErrorMs = -1000;
     QByteArray m_pendingState;
+    QMap<QByteArray, QByteArray> m_pendingLatest;
     QString m_cutReason;
 };

@@ -7,6 +7,8 @@
 #include "link/CivFrame.h"
 #include "link/ReceiverLink.h"
 #include "web/PasswordHash.h"
+#include "web/RemoteBookmarks.h"
+#include "web/RemoteScan.h"
 #include "web/RemoteState.h"
 #include "web/WebClient.h"
 #include "web/WebListener.h"
@@ -78,9 +80,12 @@ QString hostName(const QByteArray& host)
 
 WebRemote::WebRemote(ReceiverLink* link, QObject* parent)
     : QObject(parent),
-      m_link(link)
+      m_link(link),
+      m_bookmarks(new RemoteBookmarks(this)),
+      m_scan(new RemoteScan(this))
 {
     m_clock.start();
+    connect(m_scan, &RemoteScan::changed, this, &WebRemote::publishScan);
     for (auto changed : {&ReceiverLink::opened, &ReceiverLink::closed})
         connect(m_link, changed, this, &WebRemote::publishState);
     connect(m_link, &ReceiverLink::frequencyChanged, this, &WebRemote::publishState);
@@ -207,6 +212,9 @@ void WebRemote::addRoutes()
                   page(QStringLiteral("index.html"), "text/html; charset=utf-8", true));
     m_http->route(QStringLiteral("/remote.js"), QHttpServerRequest::Method::Get,
                   page(QStringLiteral("remote.js"), "text/javascript; charset=utf-8", true));
+    for (const QString& script : {QStringLiteral("scan.js"), QStringLiteral("bookmarks.js"), QStringLiteral("log.js")})
+        m_http->route(u'/' + script, QHttpServerRequest::Method::Get,
+                      page(script, "text/javascript; charset=utf-8", true));
     m_http->route(QStringLiteral("/remote.css"), QHttpServerRequest::Method::Get,
                   page(QStringLiteral("remote.css"), "text/css; charset=utf-8", false));
     m_http->route(QStringLiteral("/login"), QHttpServerRequest::Method::Post,
@@ -330,6 +338,7 @@ void WebRemote::acceptSockets()
         emit clientConnected(client->peer());
         m_lastState = RemoteState::state(*m_link, m_audio);
         client->sendState(m_lastState);
+        sendFeatures(client);
     }
 }
 
@@ -337,12 +346,15 @@ void WebRemote::dropClient(WebClient* client, const QString& reason)
 {
     if (!m_clients.removeOne(client))
         return;
+    m_bookmarks->forget(client);
     emit clientDisconnected(client->peer(), reason);
     client->deleteLater();
 }
 
 void WebRemote::obey(WebClient* client, const RemoteCommand& command)
 {
+    if (obeyFeature(client, command))
+        return;
     if (command.kind == RemoteCommand::Kind::Audio) {
         client->sendError(QStringLiteral("no audio from this radio"));
         return;
@@ -375,6 +387,9 @@ void WebRemote::obey(WebClient* client, const RemoteCommand& command)
         m_link->setMode(command.mode, reportTo(client));
         return;
     case RemoteCommand::Kind::Audio:
+    case RemoteCommand::Kind::Bookmarks:
+    case RemoteCommand::Kind::Bookmark:
+    case RemoteCommand::Kind::Scan:
         return;
     }
 }

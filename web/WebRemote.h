@@ -14,9 +14,16 @@
 #include <QSslConfiguration>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class AudioChannel;
+class BookmarkList;
+class ListeningHistory;
+class RemoteBookmarks;
+class RemoteScan;
+class Scanner;
+struct ScanMaterial;
 class QHttpServer;
 class QHttpServerRequest;
 class QHttpServerResponse;
@@ -37,6 +44,13 @@ public:
 
     // The squelch light and level meter follow this audio while it lives.
     void setAudio(const AudioChannel* audio);
+    // The program's feature cores, which live on elsewhere (WebRemoteFeatures.cpp): the
+    // bookmarks browsers list, filter and tune to; the listening log whose latest rows they see
+    // arrive; the scanner they start (on the list currentList names, from what material holds
+    // now), stop, skip on and lock out of.
+    void setBookmarks(BookmarkList* bookmarks);
+    void setListeningHistory(const ListeningHistory* history);
+    void setScanner(Scanner* scanner, std::function<QString()> currentList, std::function<ScanMaterial()> material);
 
     // The password's salted hash (PasswordHash). Beyond loopback a browser logs in with it, and
     // nothing listens there without one; on loopback nothing is asked.
@@ -88,9 +102,19 @@ private:
     void tune(WebClient* client, qint64 hertz);
     void publishState();
     void publishLevel(double db);
+    // The feature cores' part (WebRemoteFeatures.cpp).
+    void sendFeatures(WebClient* client);
+    // True when the command was one of theirs, and has been obeyed.
+    bool obeyFeature(WebClient* client, const RemoteCommand& command);
+    void tuneToBookmark(WebClient* client, int index, qint64 hertz);
+    void publishLog();
+    void publishScan();
 
     ReceiverLink* m_link;
     QPointer<const AudioChannel> m_audio;
+    RemoteBookmarks* m_bookmarks;
+    QPointer<const ListeningHistory> m_history;
+    RemoteScan* m_scan;
     QHttpServer* m_http = nullptr;
     QTcpServer* m_listener = nullptr;
     QString m_passwordHash;

@@ -3,6 +3,7 @@
 
 #include "frequency/FrequencyText.h"
 #include "platform/application/Guard.h"
+#include "scan/ChosenScan.h"
 #include "scan/ScanListFile.h"
 #include "scan/Scanner.h"
 
@@ -74,19 +75,21 @@ void TfrmScan::listNames()
 
 void TfrmScan::btnScanStartClick()
 {
-    const ScanMaterial material = m_material();
-    const ScanListFile::Loaded saved = ScanListFile::load();
     QString problem;
-    const std::optional<ScanList> list = findScanList(cbScanList->currentText(), saved.lists, material, &problem);
-    const std::optional<QList<ScanChannel>> channels = list ? scanChannels(*list, material, &problem) : std::nullopt;
-    if (!channels) {
+    const std::optional<ChosenScan> chosen = chooseScan(cbScanList->currentText(), m_material(), &problem);
+    if (!chosen) {
         m_said = QStringLiteral("No scan: %1").arg(problem);
         showState();
         return;
     }
     m_said.clear();
-    m_scanner->start(list->name, *channels);
+    m_scanner->start(chosen->list.name, chosen->channels);
     showState();
+}
+
+QString TfrmScan::chosenList() const
+{
+    return cbScanList->currentText();
 }
 
 void TfrmScan::btnScanHoldClick()

@@ -23,6 +23,8 @@ public:
 
     // Reads the saved lists again and offers them, with the bookmarks' tags.
     void listNames();
+    // The name in the list box: what Start would scan.
+    QString chosenList() const;
 
 private:
     void btnScanStartClick();

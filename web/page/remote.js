@@ -24,6 +24,12 @@ let socket = null;
 let retryMs = 500;
 let messageTimer = 0;
 
+// What the page's other scripts (bookmarks.js, log.js, scan.js) are sent, by message type.
+const handlers = new Map();
+function listen(type, handler) {
+  handlers.set(type, handler);
+}
+
 function send(message) {
   if (socket && socket.readyState === WebSocket.OPEN)
     socket.send(JSON.stringify(message));
@@ -86,6 +92,8 @@ function take(event) {
     page.level.value = message.db;
   else if (message.type === "error")
     say(message.text);
+  else if (handlers.has(message.type))
+    handlers.get(message.type)(message);
 }
 
 function connect() {
@@ -124,7 +132,8 @@ function moveCursor(direction) {
 
 // Keys tune wherever the listener is not typing: up and down step, left and right pick the digit.
 function key(event) {
-  const typing = event.target === page.typed || event.target === page.mode;
+  // The lists below the receiver take their own keys.
+  const typing = event.target === page.typed || event.target === page.mode || event.target.closest(".lists");
   if (typing || event.altKey || event.ctrlKey || event.metaKey)
     return;
   const moves = { ArrowUp: () => stepBy(1), ArrowDown: () => stepBy(-1), PageUp: () => stepBy(10),

@@ -7,6 +7,7 @@
 #include <QTest>
 
 Q_DECLARE_METATYPE(RemoteCommand::Kind)
+Q_DECLARE_METATYPE(RemoteCommand::ScanAction)
 
 class tst_RemoteMessage : public QObject
 {
@@ -15,6 +16,8 @@ class tst_RemoteMessage : public QObject
 private slots:
     void accepted_data();
     void accepted();
+    void readsTheFeatures_data();
+    void readsTheFeatures();
     void refused_data();
     void refused();
 };
@@ -70,6 +73,52 @@ void tst_RemoteMessage::accepted()
     QCOMPARE(read.command->on, on);
 }
 
+void tst_RemoteMessage::readsTheFeatures_data()
+{
+    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<RemoteCommand::Kind>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<qint64>("hertz");
+    QTest::addColumn<RemoteCommand::ScanAction>("scan");
+    using K = RemoteCommand::Kind;
+    using S = RemoteCommand::ScanAction;
+    QTest::newRow("bookmarks, first page")
+        << QByteArray(R"({"type":"bookmarks","filter":"","offset":0})") << K::Bookmarks << QString() << 0 << qint64(0)
+        << S::Stop;
+    QTest::newRow("bookmarks filtered, later page")
+        << QByteArray(R"({"offset":100,"filter":"marine ch16","type":"bookmarks"})") << K::Bookmarks
+        << QStringLiteral("marine ch16") << 100 << qint64(0) << S::Stop;
+    QTest::newRow("a bookmark chosen") << QByteArray(R"({"type":"bookmark","index":3,"hertz":156800000})")
+                                       << K::Bookmark << QString() << 3 << qint64(156'800'000) << S::Stop;
+    QTest::newRow("scan start") << QByteArray(R"({"type":"scan","do":"start"})") << K::Scan << QString() << 0
+                                << qint64(0) << S::Start;
+    QTest::newRow("scan stop") << QByteArray(R"({"type":"scan","do":"stop"})") << K::Scan << QString() << 0
+                               << qint64(0) << S::Stop;
+    QTest::newRow("scan skip") << QByteArray(R"({"type":"scan","do":"skip"})") << K::Scan << QString() << 0
+                               << qint64(0) << S::Skip;
+    QTest::newRow("scan lockout") << QByteArray(R"({"type":"scan","do":"lockout"})") << K::Scan << QString() << 0
+                                  << qint64(0) << S::LockOut;
+}
+
+void tst_RemoteMessage::readsTheFeatures()
+{
+    QFETCH(QByteArray, message);
+    QFETCH(RemoteCommand::Kind, kind);
+    QFETCH(QString, text);
+    QFETCH(int, index);
+    QFETCH(qint64, hertz);
+    QFETCH(RemoteCommand::ScanAction, scan);
+    const RemoteMessage read = readRemoteMessage(message);
+    QVERIFY2(read.command, qPrintable(read.error));
+    QCOMPARE(read.command->kind, kind);
+    QCOMPARE(read.command->text, text);
+    QCOMPARE(read.command->index, index);
+    QCOMPARE(read.command->hertz, hertz);
+    if (kind == RemoteCommand::Kind::Scan)
+        QCOMPARE(read.command->scan, scan);
+}
+
 void tst_RemoteMessage::refused_data()
 {
     QTest::addColumn<QByteArray>("message");
@@ -104,6 +153,32 @@ void tst_RemoteMessage::refused_data()
     QTest::newRow("power off is no mode") << QByteArray(R"({"type":"mode","mode":"rmPowerOff"})") << "unknown mode";
     QTest::newRow("audio not a boolean") << QByteArray(R"({"type":"audio","on":1})")
                                          << "audio takes on alone, true or false";
+    QTest::newRow("bookmarks without an offset") << QByteArray(R"({"type":"bookmarks","filter":""})")
+                                                 << "bookmarks takes a filter and an offset";
+    QTest::newRow("bookmarks' filter not text") << QByteArray(R"({"type":"bookmarks","filter":7,"offset":0})")
+                                                << "the bookmarks' filter must be a text of at most 100 characters";
+    QTest::newRow("bookmarks' filter too long")
+        << QByteArray(R"({"type":"bookmarks","offset":0,"filter":")" + QByteArray(101, 'a') + "\"}")
+        << "the bookmarks' filter must be a text of at most 100 characters";
+    QTest::newRow("bookmarks' filter half a surrogate pair")
+        << QByteArray(R"({"type":"bookmarks","filter":"\udc00","offset":0})")
+        << "the bookmarks' filter must be a text of at most 100 characters";
+    QTest::newRow("bookmarks from a negative offset") << QByteArray(R"({"type":"bookmarks","filter":"","offset":-1})")
+                                                      << "the bookmarks' offset must be a whole number";
+    QTest::newRow("bookmarks from a fraction") << QByteArray(R"({"type":"bookmarks","filter":"","offset":0.5})")
+                                               << "the bookmarks' offset must be a whole number";
+    QTest::newRow("bookmark without its hertz") << QByteArray(R"({"type":"bookmark","index":3})")
+                                                << "bookmark takes an index and its hertz";
+    QTest::newRow("bookmark at an index beyond any list")
+        << QByteArray(R"({"type":"bookmark","index":1e12,"hertz":145500000})")
+        << "bookmark needs a whole index and a whole number of hertz";
+    QTest::newRow("bookmark's index as text") << QByteArray(R"({"type":"bookmark","index":"3","hertz":145500000})")
+                                              << "bookmark needs a whole index and a whole number of hertz";
+    QTest::newRow("scan without what to do") << QByteArray(R"({"type":"scan"})") << "scan takes what to do alone";
+    QTest::newRow("scan with a member too many") << QByteArray(R"({"type":"scan","do":"start","list":"Air"})")
+                                                 << "scan takes what to do alone";
+    QTest::newRow("scan asked the unknown") << QByteArray(R"({"type":"scan","do":"transmit"})")
+                                            << "a scan is started, stopped, skipped on or locked out of";
     QTest::newRow("over the size limit, though valid")
         << QByteArray(R"({"type":"typed","text":"145.5")" + QByteArray(RemoteMessages::MaxBytes, ' ') + "}")
         << "message too long";
