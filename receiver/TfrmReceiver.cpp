@@ -174,6 +174,7 @@ void TfrmReceiver::connectHandlers()
     AddMemoriesMenu();
     connect(mnuShareRadio, &QAction::triggered, this, guardedSlot(this, &TfrmReceiver::mnuShareRadioClick));
     connect(mnuWebRemote, &QAction::triggered, this, guardedSlot(this, &TfrmReceiver::mnuWebRemoteClick));
+    connect(mnuWebPassword, &QAction::triggered, this, guardedSlot(this, &TfrmReceiver::mnuWebPasswordClick));
 
     // The operator's choice only: a selection made by the program is no change event.
     connect(comboPort, &QComboBox::activated, this, guardedSlot(this, &TfrmReceiver::comboPortChange));

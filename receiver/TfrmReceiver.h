@@ -207,6 +207,7 @@ private:
     void StopSharing();
     // The browser remote (WebSharing.cpp).
     void mnuWebRemoteClick();
+    void mnuWebPasswordClick();
     void LoadWebSharing();
     void StopWebPage();
     // Bookmarks: the dock, tuning to one, adding the current frequency, the name shown.

@@ -33,6 +33,10 @@ SharingSettings readSharing(const QString& key, quint16 defaultPort)
         settings.toldAbout = registry.readString(QStringLiteral("ToldOpen"));
     } catch (const RegistryReadError&) {
     }
+    try {
+        settings.passwordHash = registry.readString(QStringLiteral("PasswordHash"));
+    } catch (const RegistryReadError&) {
+    }
     return settings;
 }
 
@@ -45,5 +49,9 @@ void writeSharing(const QString& key, const SharingSettings& settings)
     registry.writeInteger(QStringLiteral("Port"), settings.port);
     if (!settings.toldAbout.isEmpty())
         registry.writeString(QStringLiteral("ToldOpen"), settings.toldAbout);
+    if (!settings.passwordHash.isEmpty())
+        registry.writeString(QStringLiteral("PasswordHash"), settings.passwordHash);
+    else
+        registry.deleteValue(QStringLiteral("PasswordHash"));
     registry.closeKey();
 }

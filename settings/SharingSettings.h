@@ -14,6 +14,8 @@ struct SharingSettings
     quint16 port = 0; // 0 takes any free port
     // The network address the operator was last told about, once, when choosing the command.
     QString toldAbout;
+    // The browser remote's password, only ever as its salted hash (web/PasswordHash); empty: none.
+    QString passwordHash;
 };
 
 // The stored values under key; defaultPort when none is stored. A value that cannot be read keeps

@@ -117,6 +117,11 @@ void WebRemote::setPasswordHash(const QString& hash)
 {
     m_passwordHash = hash.trimmed();
     m_sessions.clear();
+    // A browser let in with the old password logs in again with the new one.
+    if (loginRequired()) {
+        for (WebClient* client : std::as_const(m_clients))
+            client->cut(QStringLiteral("the password changed: log in again"));
+    }
 }
 
 void WebRemote::setTls(const QSslConfiguration& configuration)
@@ -161,8 +166,10 @@ bool WebRemote::listen(const QHostAddress& address, quint16 port)
 
 void WebRemote::close()
 {
-    for (WebClient* client : std::exchange(m_clients, {}))
+    for (WebClient* client : std::exchange(m_clients, {})) {
+        m_bookmarks->forget(client);
         delete client;
+    }
     delete std::exchange(m_http, nullptr);
     m_listener = nullptr;
     m_lastState.clear();

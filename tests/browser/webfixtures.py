@@ -109,6 +109,67 @@ class Vexar:
         self.process.wait(timeout=30)
 
 
+class PrivatePulseAudio:
+    """A sound server of the tests' own: the virtual receiver's speaker plays into a null sink whose
+    monitor is the input "Receiver-line", as tests/fixtures/PrivatePulseAudio does. PULSE_SERVER
+    names it to the programs started after it."""
+
+    SINK = "vexar_radio"
+    SOURCE_DESCRIPTION = "Receiver-line"
+
+    def __init__(self):
+        self.folder = tempfile.mkdtemp(prefix="vexar-pulse-")
+        runtime = os.path.join(self.folder, "runtime")
+        os.makedirs(runtime, mode=0o700)
+        self.socket = os.path.join(runtime, "native")
+        env = dict(os.environ, HOME=self.folder, XDG_RUNTIME_DIR=runtime, PULSE_RUNTIME_PATH=runtime)
+        env.pop("PULSE_SERVER", None)
+        source = (f"source_name=vexar_line master={self.SINK}.monitor channels=1 "
+                  f"source_properties=device.description={self.SOURCE_DESCRIPTION}")
+        self.process = subprocess.Popen(
+            ["pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "--system=false", "--use-pid-file=no",
+             "--disallow-exit=no", "--realtime=no", "--high-priority=no", "-n", "-F", "/dev/null",
+             f"--load=module-native-protocol-unix socket={self.socket} auth-anonymous=1",
+             f"--load=module-null-sink sink_name={self.SINK} rate=48000 channels=1 "
+             "sink_properties=device.description=Receiver-speaker",
+             f"--load=module-remap-source {source}"],
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
+        server = f"unix:{self.socket}"
+        deadline = time.monotonic() + 20
+        while subprocess.run(["pactl", "info"], env=dict(os.environ, PULSE_SERVER=server),
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode != 0:
+            if time.monotonic() > deadline or self.process.poll() is not None:
+                self.stop()
+                raise RuntimeError("the private pulseaudio did not start")
+            time.sleep(0.2)
+        os.environ["PULSE_SERVER"] = server
+
+    @staticmethod
+    def missing():
+        """What is missing to run one, or None."""
+        for program in ("pulseaudio", "pactl"):
+            if not shutil.which(program):
+                return f"{program} is not installed (Debian: pulseaudio, pulseaudio-utils)"
+        return None
+
+    def stop(self):
+        os.environ.pop("PULSE_SERVER", None)
+        if self.process.poll() is None:
+            self.process.terminate()
+            self.process.wait(timeout=30)
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
+def write_bookmarks(rows):
+    """The window's bookmarks file in this run's settings folder: (name, hertz, mode, tags, note)."""
+    folder = os.path.join(os.environ["XDG_CONFIG_HOME"], "vexar")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "bookmarks.csv"), "w", encoding="utf-8", newline="") as file:
+        file.write("Name,Frequency,Mode,Tags,Note\r\n")
+        for name, hertz, mode, tags, note in rows:
+            file.write(f'"{name}",{hertz},{mode},"{tags}","{note}"\r\n')
+
+
 def display_text(hertz, ghz=False):
     """The window's display text for a frequency (GHz digit, MHz, kHz and 100 Hz digits)."""
     below = hertz % 1_000_000_000

@@ -4,10 +4,9 @@
 
 const logList = document.getElementById("log-list");
 
+// "2025-03-01T14:03:05+01:00" as the log's clock read it: "03-01 14:03".
 function logTime(start) {
-  // "2025-03-01T14:03:05+01:00": the listener's own clock time is what the log shows.
-  const time = start.slice(11, 19);
-  return `${start.slice(0, 10)} ${time}`;
+  return `${start.slice(5, 10)} ${start.slice(11, 16)}`;
 }
 
 function logRow(row) {
@@ -15,6 +14,7 @@ function logRow(row) {
   const when = document.createElement("time");
   when.dateTime = row.start;
   when.textContent = logTime(row.start);
+  when.title = row.start;
   const where = document.createElement("span");
   where.className = "where";
   where.textContent = `${row.frequency} ${row.mode || ""}`.trim();
