@@ -2,8 +2,9 @@
 // The browser remote's message reader on any WebSocket text:
 //   - every input is either read as one command or refused with a reason, never both;
 //   - nothing longer than the limit is read;
-//   - what is read is in range: a whole frequency no larger than any receiver's, typed text no
-//     longer than its limit, a mode the receiver has a name for;
+//   - what is read is in range: a whole frequency no larger than any receiver's, typed text and a
+//     bookmarks' filter no longer than their limits, an index into a list no larger than any, a
+//     mode the receiver has a name for;
 //   - a command written back the way the page writes it reads as the same command.
 
 #include "fuzz/FuzzInput.h"
@@ -34,6 +35,31 @@ QByteArray written(const RemoteCommand& command)
     case RemoteCommand::Kind::Audio:
         object = {{"type", "audio"}, {"on", command.on}};
         break;
+    case RemoteCommand::Kind::Bookmarks:
+        object = {{"type", "bookmarks"}, {"filter", command.text}, {"offset", command.index}};
+        break;
+    case RemoteCommand::Kind::Bookmark:
+        object = {{"type", "bookmark"}, {"index", command.index}, {"hertz", double(command.hertz)}};
+        break;
+    case RemoteCommand::Kind::Scan: {
+        const char* action = "";
+        switch (command.scan) {
+        case RemoteCommand::ScanAction::Start:
+            action = "start";
+            break;
+        case RemoteCommand::ScanAction::Stop:
+            action = "stop";
+            break;
+        case RemoteCommand::ScanAction::Skip:
+            action = "skip";
+            break;
+        case RemoteCommand::ScanAction::LockOut:
+            action = "lockout";
+            break;
+        }
+        object = {{"type", "scan"}, {"do", action}};
+        break;
+    }
     }
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
@@ -51,13 +77,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const RemoteCommand& command = *read.command;
     FUZZ_CHECK(command.hertz >= -RemoteMessages::MaxHertz && command.hertz <= RemoteMessages::MaxHertz,
                "hertz in range");
-    FUZZ_CHECK(command.kind != RemoteCommand::Kind::Tune || command.hertz >= 0, "no negative frequency");
-    FUZZ_CHECK(command.text.size() <= RemoteMessages::MaxTypedChars, "typed text within its limit");
+    FUZZ_CHECK((command.kind != RemoteCommand::Kind::Tune && command.kind != RemoteCommand::Kind::Bookmark)
+                   || command.hertz >= 0,
+               "no negative frequency");
+    FUZZ_CHECK(command.text.size() <= (command.kind == RemoteCommand::Kind::Bookmarks ? RemoteMessages::MaxFilterChars
+                                                                                       : RemoteMessages::MaxTypedChars),
+               "typed text and filters within their limits");
+    FUZZ_CHECK(command.index >= 0 && command.index <= RemoteMessages::MaxIndex, "an index no list is beyond");
     FUZZ_CHECK(command.kind != RemoteCommand::Kind::Mode || command.mode != rmPowerOff, "no message powers off");
     const RemoteMessage again = readRemoteMessage(written(command));
     FUZZ_CHECK(again.command && again.command->kind == command.kind && again.command->hertz == command.hertz
                    && again.command->text == command.text && again.command->mode == command.mode
-                   && again.command->on == command.on,
+                   && again.command->on == command.on && again.command->index == command.index
+                   && again.command->scan == command.scan,
                "a command written back reads the same");
     return 0;
 }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures of the window, connected to the virtual receiver, in its large and small views (hearing
 // its speaker on a private sound server, where one starts, so that the level meter and squelch
-// light show), of the CI-V monitor beside it, of the scan panel, of the About box and of a message box. They are saved where
+// light show), of the CI-V monitor beside it, of the scan panel, of the About box, of a message box
+// and of the web page's password dialog. They are saved where
 // VEXAR_SCREENSHOT_DIR says (scripts/screenshots.sh sets it), otherwise in the test's runtime
 // folder, with VEXAR_SCREENSHOT_SUFFIX after each name. VEXAR_SCREENSHOT_PALETTE=dark shows them
 // in a dark palette. On an X display with a window manager the pictures hold the frame it draws.
@@ -20,6 +21,7 @@
 #include "tests/fixtures/ReceiverProbe.h"
 #include "tests/fixtures/VirtualRadio.h"
 #include "tools/virtual-r7000/SpeakerOutput.h"
+#include "web/window/TfrmWebPassword.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -27,6 +29,7 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
@@ -75,6 +78,7 @@ private slots:
     void initTestCase();
     void window();
     void aboutAndMessageBoxes();
+    void webPasswordDialog();
     void bookmarksAndListeningLog();
 
 private:
@@ -310,6 +314,18 @@ void TestScreenshots::aboutAndMessageBoxes()
     box->show();
     QVERIFY(QTest::qWaitForWindowExposed(box.get()));
     save(*box, QStringLiteral("vexar-message"));
+}
+
+// The password for the web page, typed twice and masked.
+void TestScreenshots::webPasswordDialog()
+{
+    TfrmWebPassword dialog(false);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTest::keyClicks(dialog.findChild<QLineEdit*>(QStringLiteral("edWebPassword")), QStringLiteral("sofa and shack"));
+    QTest::keyClicks(dialog.findChild<QLineEdit*>(QStringLiteral("edWebPasswordAgain")), QStringLiteral("sofa and"));
+    QApplication::processEvents();
+    save(dialog, QStringLiteral("vexar-web-password"));
 }
 
 QTEST_MAIN(TestScreenshots)

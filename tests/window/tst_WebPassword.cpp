@@ -61,13 +61,13 @@ LoginReply logInFor(quint16 port, const QString& password)
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, port);
     if (!socket.waitForConnected(5000))
-        return 0;
+        return {};
     const QByteArray body = "password=" + password.toUtf8().toPercentEncoding();
     socket.write("POST /login HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port)
                  + "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: "
                  + QByteArray::number(body.size()) + "\r\n\r\n" + body);
     QByteArray reply;
-    QTest::qWaitFor(
+    [[maybe_unused]] const bool answered = QTest::qWaitFor(
         [&] {
             reply += socket.readAll();
             return reply.contains("\r\n\r\n");
@@ -242,8 +242,8 @@ void tst_WebPassword::beyondThisComputerOnlyWithAPassword()
     // Served without TLS, the window says the password travels in the clear.
     QCOMPARE(recorder.messages.value(0), QStringLiteral("The web page's password travels in the clear"));
     const quint16 port = window.WebServer()->serverPort();
-    QCOMPARE(logIn(port, QStringLiteral("wrong password")), 401);
     QCOMPARE(logIn(port, Password), 303);
+    QCOMPARE(logIn(port, QStringLiteral("wrong password")), 401);
 }
 
 void tst_WebPassword::keptForTheNextStart()
@@ -290,13 +290,13 @@ void tst_WebPassword::clearedWhileServedBeyondStopsThePage()
     MessageRecorder recorder;
     TfrmReceiver window;
     setPassword(window, Password);
-    window.findChild<QAction*>(QStringLiteral("mnuWebRemote"))->setChecked(true);
     {
         SharingSettings sharing = stored();
         sharing.address = QStringLiteral("0.0.0.0");
         sharing.port = 0;
         writeSharing(SettingsKeys::webSharing(), sharing);
     }
+    // Network, Share in Browser, on the address stored.
     window.findChild<QAction*>(QStringLiteral("mnuWebRemote"))->trigger();
     QVERIFY(window.WebServer());
     QVERIFY(window.WebServer()->loginRequired());
