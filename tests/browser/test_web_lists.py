@@ -65,8 +65,9 @@ def wait_until(driver, what, check, timeout=30):
 
 
 def bookmark_names(driver):
-    from selenium.webdriver.common.by import By
-    return [element.text for element in driver.find_elements(By.CSS_SELECTOR, "#bookmark-list .bookmark .name")]
+    # Read in one go: the list is built anew with each page the program sends.
+    return driver.execute_script(
+        'return [...document.querySelectorAll("#bookmark-list .bookmark .name")].map((name) => name.textContent);')
 
 
 def stop_scan(driver):
