@@ -38,7 +38,9 @@ function bookmarkRow(row) {
   tune.append(name, where);
   tune.setAttribute("aria-label", `${row.name}, ${row.frequency} megahertz ${row.mode}: tune`);
   tune.addEventListener("click", () => send({ type: "bookmark", index: row.index, hertz: row.hertz }));
-  item.append(tune);
+  const tags = document.createElement("span");
+  tags.className = "tags";
+  item.append(tune, tags);
   for (const tag of row.tags) {
     const chip = document.createElement("button");
     chip.type = "button";
@@ -49,7 +51,7 @@ function bookmarkRow(row) {
       bookmarks.filter.value = tag;
       askBookmarks(0);
     });
-    item.append(chip);
+    tags.append(chip);
   }
   return item;
 }
