@@ -118,8 +118,9 @@ void WebRemote::setPasswordHash(const QString& hash)
     m_passwordHash = hash.trimmed();
     m_sessions.clear();
     // A browser let in with the old password logs in again with the new one.
+    // A copy: a socket that closes at once leaves the list while it is gone through.
     if (loginRequired()) {
-        for (WebClient* client : std::as_const(m_clients))
+        for (WebClient* client : QList<WebClient*>(m_clients))
             client->cut(QStringLiteral("the password changed: log in again"));
     }
 }
