@@ -134,8 +134,11 @@ void TfrmReceiver::connectHandlers()
     });
     connect(link, &ReceiverLink::frequencyChanged, this, &TfrmReceiver::PublishChanges);
     connect(link, &ReceiverLink::ghzBandChanged, this, &TfrmReceiver::PublishChanges);
-    connect(link, &ReceiverLink::simulationChanged, this, [this] {
-        ShowCurrentFrequency();
+    // Simulation switched off with no radio leaves the display alone, as writing Simulation
+    // always did: it keeps the number it showed until something else is written there.
+    connect(link, &ReceiverLink::simulationChanged, this, [this](bool on) {
+        if (on || link->found())
+            ShowCurrentFrequency();
         PublishChanges();
     });
 
