@@ -17,6 +17,7 @@
 //   {"type":"typed","text":"145.5"}      a frequency as the listener typed it
 //   {"type":"mode","mode":"FMN"}         a mode by its short name
 //   {"type":"audio","on":true}           the radio's sound streamed to this browser, or not
+//   {"type":"audio","on":true,"format":"pcm"}   the same as plain samples, for a browser without Opus
 struct RemoteCommand
 {
     enum class Kind {
@@ -31,6 +32,7 @@ struct RemoteCommand
     QString text; // Typed
     TReceiverMode mode = rmAM; // Mode
     bool on = false; // Audio
+    bool pcm = false; // Audio: plain samples rather than Opus
 };
 
 struct RemoteMessage

@@ -6,6 +6,7 @@
 #include "frequency/FrequencyInput.h"
 #include "link/CivFrame.h"
 #include "link/ReceiverLink.h"
+#include "web/AudioFanOut.h"
 #include "web/PasswordHash.h"
 #include "web/RemoteState.h"
 #include "web/WebClient.h"
@@ -78,9 +79,12 @@ QString hostName(const QByteArray& host)
 
 WebRemote::WebRemote(ReceiverLink* link, QObject* parent)
     : QObject(parent),
-      m_link(link)
+      m_link(link),
+      m_sound(new AudioFanOut(this))
 {
     m_clock.start();
+    connect(m_sound, &AudioFanOut::slowed, this,
+            [this](WebClient* client, const QString& what) { emit clientSlowed(client->peer(), what); });
     for (auto changed : {&ReceiverLink::opened, &ReceiverLink::closed})
         connect(m_link, changed, this, &WebRemote::publishState);
     connect(m_link, &ReceiverLink::frequencyChanged, this, &WebRemote::publishState);
@@ -101,6 +105,7 @@ void WebRemote::setAudio(const AudioChannel* audio)
     if (m_audio)
         disconnect(m_audio, nullptr, this, nullptr);
     m_audio = audio;
+    m_sound->setCapture(audio ? audio->capture() : nullptr);
     if (audio) {
         connect(audio, &AudioChannel::squelchChanged, this, &WebRemote::publishState);
         connect(audio, &AudioChannel::levelChanged, this, &WebRemote::publishLevel);
@@ -156,8 +161,10 @@ bool WebRemote::listen(const QHostAddress& address, quint16 port)
 
 void WebRemote::close()
 {
-    for (WebClient* client : std::exchange(m_clients, {}))
+    for (WebClient* client : std::exchange(m_clients, {})) {
+        m_sound->forget(client);
         delete client;
+    }
     delete std::exchange(m_http, nullptr);
     m_listener = nullptr;
     m_lastState.clear();
@@ -207,6 +214,8 @@ void WebRemote::addRoutes()
                   page(QStringLiteral("index.html"), "text/html; charset=utf-8", true));
     m_http->route(QStringLiteral("/remote.js"), QHttpServerRequest::Method::Get,
                   page(QStringLiteral("remote.js"), "text/javascript; charset=utf-8", true));
+    m_http->route(QStringLiteral("/audio.js"), QHttpServerRequest::Method::Get,
+                  page(QStringLiteral("audio.js"), "text/javascript; charset=utf-8", true));
     m_http->route(QStringLiteral("/remote.css"), QHttpServerRequest::Method::Get,
                   page(QStringLiteral("remote.css"), "text/css; charset=utf-8", false));
     m_http->route(QStringLiteral("/login"), QHttpServerRequest::Method::Post,
@@ -337,6 +346,7 @@ void WebRemote::dropClient(WebClient* client, const QString& reason)
 {
     if (!m_clients.removeOne(client))
         return;
+    m_sound->forget(client);
     emit clientDisconnected(client->peer(), reason);
     client->deleteLater();
 }
@@ -344,7 +354,7 @@ void WebRemote::dropClient(WebClient* client, const QString& reason)
 void WebRemote::obey(WebClient* client, const RemoteCommand& command)
 {
     if (command.kind == RemoteCommand::Kind::Audio) {
-        client->sendError(QStringLiteral("no audio from this radio"));
+        listen(client, command);
         return;
     }
     if (!m_link->ready()) {
@@ -377,6 +387,20 @@ void WebRemote::obey(WebClient* client, const RemoteCommand& command)
     case RemoteCommand::Kind::Audio:
         return;
     }
+}
+
+// The sound needs no radio on the line: a listener may hear the audio input before the radio answers.
+void WebRemote::listen(WebClient* client, const RemoteCommand& command)
+{
+    if (!command.on) {
+        m_sound->stop(client, true);
+        return;
+    }
+    if (!m_sound->hasCapture()) {
+        client->sendError(QStringLiteral("no audio from this radio"));
+        return;
+    }
+    m_sound->listen(client, command.pcm ? AudioFrame::Format::Pcm16k : AudioFrame::Format::Opus);
 }
 
 void WebRemote::tune(WebClient* client, qint64 hertz)

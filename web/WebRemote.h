@@ -17,6 +17,7 @@
 #include <optional>
 
 class AudioChannel;
+class AudioFanOut;
 class QHttpServer;
 class QHttpServerRequest;
 class QHttpServerResponse;
@@ -35,8 +36,11 @@ public:
     explicit WebRemote(ReceiverLink* link, QObject* parent = nullptr);
     ~WebRemote() override;
 
-    // The squelch light and level meter follow this audio while it lives.
+    // The squelch light and level meter follow this audio while it lives, and browsers that ask
+    // hear its sound.
     void setAudio(const AudioChannel* audio);
+    // The browsers hearing the radio.
+    const AudioFanOut* sound() const { return m_sound; }
 
     // The password's salted hash (PasswordHash). Beyond loopback a browser logs in with it, and
     // nothing listens there without one; on loopback nothing is asked.
@@ -73,6 +77,8 @@ signals:
     void clientConnected(const QString& peer);
     // reason is empty when the browser left in order.
     void clientDisconnected(const QString& peer, const QString& reason);
+    // A browser's sound lowered or stopped because it did not keep up.
+    void clientSlowed(const QString& peer, const QString& what);
 
 private:
     void addRoutes();
@@ -85,12 +91,14 @@ private:
     void refuse(std::unique_ptr<QWebSocket> socket, const QString& reason);
     void dropClient(WebClient* client, const QString& reason);
     void obey(WebClient* client, const RemoteCommand& command);
+    void listen(WebClient* client, const RemoteCommand& command);
     void tune(WebClient* client, qint64 hertz);
     void publishState();
     void publishLevel(double db);
 
     ReceiverLink* m_link;
     QPointer<const AudioChannel> m_audio;
+    AudioFanOut* m_sound;
     QHttpServer* m_http = nullptr;
     QTcpServer* m_listener = nullptr;
     QString m_passwordHash;

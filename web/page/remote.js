@@ -74,6 +74,11 @@ function takeState(state) {
 }
 
 function take(event) {
+  // The radio's sound and what the program says of it belong to audio.js.
+  if (typeof event.data !== "string") {
+    window.vexarAudio?.takeFrame(event.data);
+    return;
+  }
   let message;
   try {
     message = JSON.parse(event.data);
@@ -86,13 +91,17 @@ function take(event) {
     page.level.value = message.db;
   else if (message.type === "error")
     say(message.text);
+  else if (message.type === "audio")
+    window.vexarAudio?.takeNotice(message);
 }
 
 function connect() {
   const scheme = location.protocol === "https:" ? "wss:" : "ws:";
   socket = new WebSocket(`${scheme}//${location.host}/socket`);
+  socket.binaryType = "arraybuffer";
   socket.addEventListener("open", () => {
     retryMs = 500;
+    window.vexarAudio?.connected();
     page.link.textContent = "connected";
     page.link.classList.add("up");
   });
@@ -175,4 +184,5 @@ page.down.addEventListener("click", () => stepBy(-1));
 page.display.addEventListener("wheel", wheel, { passive: false });
 page.display.addEventListener("click", pickDigit);
 document.addEventListener("keydown", key);
+window.vexarRemote = { send, say };
 connect();
