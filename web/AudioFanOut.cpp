@@ -102,12 +102,12 @@ std::optional<AudioFrame::Format> AudioFanOut::formatOf(const WebClient* client)
 
 void AudioFanOut::updateTap()
 {
-    const bool wanted = m_capture && !m_listeners.isEmpty();
+    const bool wanted = !m_capture.isNull() && !m_listeners.isEmpty();
     if (wanted == bool(m_tap))
         return;
     if (wanted) {
         m_pending.clear();
-        m_tap = connect(m_capture, &AudioCapture::captured, this, &AudioFanOut::take, Qt::DirectConnection);
+        m_tap = connect(m_capture.data(), &AudioCapture::captured, this, &AudioFanOut::take, Qt::DirectConnection);
     } else {
         disconnect(std::exchange(m_tap, {}));
     }

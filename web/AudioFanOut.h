@@ -34,7 +34,7 @@ public:
 
     // Where the sound comes from; nullptr stops everyone's sound.
     void setCapture(AudioCapture* capture);
-    bool hasCapture() const { return m_capture != nullptr; }
+    bool hasCapture() const { return !m_capture.isNull(); }
 
     // The browser hears the radio in this format from the next frame on (a second call changes it).
     void listen(WebClient* client, AudioFrame::Format format);
@@ -66,7 +66,7 @@ private:
     const QByteArray& frameIn(AudioFrame::Format format);
     void updateTap();
 
-    AudioCapture* m_capture = nullptr;
+    QPointer<AudioCapture> m_capture;
     QMetaObject::Connection m_tap;
     QList<Listener> m_listeners;
     QList<qint16> m_pending;
