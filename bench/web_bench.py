@@ -77,6 +77,8 @@ class PageSocket:
         if b" 101 " not in head.split(b"\r\n")[0]:
             raise RuntimeError(f"the socket was refused: {head!r}")
         self.frames = 0
+        # Binary payloads kept here when a list is put in place of None.
+        self.kept = None
 
     def send(self, message):
         payload = json.dumps(message).encode()
@@ -109,6 +111,8 @@ class PageSocket:
                 texts.append(json.loads(payload))
             elif opcode == 2:
                 self.frames += 1
+                if self.kept is not None:
+                    self.kept.append((time.time(), payload))
         return texts
 
     def close(self):
@@ -161,6 +165,7 @@ class Bench:
 
     def sound_latency(self, openings):
         driver = self.browsers.open(self.vexar.url)
+        self.radio.panel(f"tune {ACTIVE}")
         self.radio.panel("active")
         driver.find_element("id", "listen").click()
         time.sleep(3)
@@ -199,6 +204,40 @@ class Bench:
         fmt = driver.execute_script("return window.vexarAudio.format")
         self.row(f"(b) tone switched on at the radio to the page's analyser hearing it ({fmt})", openings,
                  *median_and_worst(latencies), "≤ 250", load_average())
+        driver.find_element("id", "listen").click()
+
+        # The program's part of it: the same to the first frame holding the tone on a socket of this
+        # script (plain samples, so that the tone is seen without a decoder).
+        client = PageSocket(self.vexar.url)
+        client.send({"type": "audio", "on": True, "format": "pcm"})
+        server = []
+        for _ in range(openings):
+            self.radio.panel("active")
+            time.sleep(1.2)
+            # What came during the silence is read and forgotten.
+            client.sock.setblocking(False)
+            try:
+                while True:
+                    client.take()
+            except BlockingIOError:
+                pass
+            client.sock.setblocking(True)
+            client.kept = []
+            mark = self.radio.log.mark()
+            self.radio.panel(f"active {ACTIVE}")
+            logged = self.radio.log.wait_for(r"^\S+ panel: active \d+", since=mark, timeout=10)
+            arrived = None
+            while arrived is None:
+                client.take()
+                for at, payload in client.kept:
+                    samples = struct.unpack(f"<{(len(payload) - 8) // 2}h", payload[8:])
+                    if max(abs(sample) for sample in samples) > 3000:
+                        arrived = at
+                        break
+            server.append((arrived - log_time(logged.group(0))) * 1000)
+        client.close()
+        self.row("(b) of which: tone switched on to the first frame holding it leaving Vexar (PCM)", openings,
+                 *median_and_worst(server), "", load_average())
 
     def steps(self, count):
         """A tuning step's round trip: sent on a socket of its own until the state shows it."""
@@ -221,6 +260,7 @@ class Bench:
         return times
 
     def listeners(self, seconds, steps):
+        self.radio.panel(f"tune {ACTIVE}")
         self.radio.panel(f"active {ACTIVE}")
         without = self.steps(steps)
         self.row("(c) tuning step round trip, no listener", steps, *median_and_worst(without), "", load_average())

@@ -17,11 +17,16 @@
   const HeaderBytes = 8;
   // How far ahead of the speaker the frames are scheduled: enough to ride out a late frame or
   // two, short enough that the sound follows the dial. A frame that comes when the buffer runs
-  // lower than MinLead restarts it at TargetLead; one that would lie beyond MaxLead is dropped so
-  // that a browser that lagged catches up.
-  const TargetLead = 0.08;
+  // lower than MinLead restarts it at TargetLead. Frames that come in a burst push the lead up,
+  // and a plain schedule would keep that delay for good: beyond TargetLead + Slack they play a
+  // little fast (CatchUpRate, a pitch change few notice on a receiver's audio) until the lead is
+  // back, and one that would lie beyond MaxLead is dropped (a busy computer's audio clock can
+  // fall behind by more than the faster playing makes up).
+  const TargetLead = 0.06;
   const MinLead = 0.01;
-  const MaxLead = 0.3;
+  const Slack = 0.03;
+  const MaxLead = 0.15;
+  const CatchUpRate = 1.03;
   // ?audio=pcm asks for plain samples even where Opus would work.
   const forcePcm = new URLSearchParams(location.search).get("audio") === "pcm";
 
@@ -41,8 +46,6 @@
     framesLost: 0,
     framesDropped: 0,
     underruns: 0,
-    // The context time at which the first frame after start() was scheduled to sound.
-    firstSoundAt: 0,
   };
 
   function remote() {
@@ -108,7 +111,6 @@
       audio.decoder = makeDecoder();
     audio.nextTime = 0;
     audio.lastSequence = -1;
-    audio.firstSoundAt = 0;
     ask(opus ? "opus" : "pcm");
   }
 
@@ -137,11 +139,11 @@
     buffer.copyToChannel(samples, 0);
     const source = context.createBufferSource();
     source.buffer = buffer;
+    const speed = lead > TargetLead + Slack ? CatchUpRate : 1;
+    source.playbackRate.value = speed;
     source.connect(audio.analyser);
     source.start(audio.nextTime);
-    if (!audio.firstSoundAt)
-      audio.firstSoundAt = audio.nextTime;
-    audio.nextTime += buffer.duration;
+    audio.nextTime += buffer.duration / speed;
     ++audio.framesPlayed;
   }
 
