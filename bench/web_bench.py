@@ -242,6 +242,7 @@ class Bench:
     def steps(self, count):
         """A tuning step's round trip: sent on a socket of its own until the state shows it."""
         tuner = PageSocket(self.vexar.url)
+        tuner.sock.settimeout(10)
         state = None
         while state is None:
             state = next((m for m in tuner.take() if m["type"] == "state"), None)
@@ -252,57 +253,75 @@ class Bench:
             hertz += delta
             start = time.monotonic()
             tuner.send({"type": "step", "hertz": delta})
-            while not any(m["type"] == "state" and m["hertz"] == hertz for m in tuner.take()):
-                pass
+            seen = []
+            while not any(m["type"] == "state" and m["hertz"] == hertz for m in seen[-5:]):
+                if time.monotonic() - start > 10:
+                    raise RuntimeError(f"no state at {hertz} Hz after a step; last messages: {seen[-5:]}")
+                seen += tuner.take()
             times.append((time.monotonic() - start) * 1000)
             time.sleep(0.1)
         tuner.close()
         return times
 
-    def listeners(self, seconds, steps):
+    def listeners(self, seconds, steps, blocks=4):
         self.radio.panel(f"tune {ACTIVE}")
         self.radio.panel(f"active {ACTIVE}")
-        without = self.steps(steps)
-        self.row("(c) tuning step round trip, no listener", steps, *median_and_worst(without), "", load_average())
-
-        clients = [PageSocket(self.vexar.url) for _ in range(LISTENERS)]
-        selector = selectors.DefaultSelector()
-        for client in clients:
-            client.send({"type": "audio", "on": True})
-            selector.register(client.sock, selectors.EVENT_READ, client)
         pid = self.vexar.process.pid
 
-        done = threading.Event()
+        def connect():
+            clients = [PageSocket(self.vexar.url) for _ in range(LISTENERS)]
+            selector = selectors.DefaultSelector()
+            for client in clients:
+                client.send({"type": "audio", "on": True})
+                selector.register(client.sock, selectors.EVENT_READ, client)
+            done = threading.Event()
 
-        def pump(until):
-            while time.monotonic() < until and not done.is_set():
-                for key, _ in selector.select(timeout=0.05):
-                    key.data.take()
+            def pump():
+                while not done.is_set():
+                    for key, _ in selector.select(timeout=0.05):
+                        key.data.take()
 
-        pump(time.monotonic() + 3)
+            reader = threading.Thread(target=pump, daemon=True)
+            reader.start()
+            return clients, done, reader
+
+        def disconnect(clients, done, reader):
+            done.set()
+            reader.join()
+            for client in clients:
+                client.close()
+
+        # The CPU and the frames, over seconds with the listeners served.
+        clients, done, reader = connect()
+        time.sleep(3)
         frames_before = sum(client.frames for client in clients)
         cpu_before, wall_before = cpu_seconds(pid), time.monotonic()
-        pump(wall_before + seconds)
-        cpu = (cpu_seconds(pid) - cpu_before) / (time.monotonic() - wall_before) * 100
-        frames = (sum(client.frames for client in clients) - frames_before) / LISTENERS / seconds
+        time.sleep(seconds)
+        elapsed = time.monotonic() - wall_before
+        cpu = (cpu_seconds(pid) - cpu_before) / elapsed * 100
+        frames = (sum(client.frames for client in clients) - frames_before) / LISTENERS / elapsed
+        disconnect(clients, done, reader)
         self.row(f"(c) Vexar's CPU, {LISTENERS} listeners (Opus) for {seconds} s, % of a core", 1, f"{cpu:.1f}", "",
                  "≤ 10", load_average())
         self.row("(c) frames a second each listener received (50 sent)", LISTENERS, f"{frames:.1f}", "", "50",
                  load_average())
 
-        # The steps while the listeners are served: their frames read on a thread of this script.
-        reader = threading.Thread(target=pump, args=(time.monotonic() + 3600,), daemon=True)
-        reader.start()
-        loaded = self.steps(steps)
+        # Tuning steps without and with the listeners, by turns, so that the machine's other load
+        # weighs on both alike.
+        without, loaded = [], []
+        for _ in range(blocks):
+            without += self.steps(steps // blocks)
+            served = connect()
+            time.sleep(1)
+            loaded += self.steps(steps // blocks)
+            disconnect(*served)
         ratio = statistics.median(loaded) / statistics.median(without)
-        self.row(f"(c) tuning step round trip, {LISTENERS} listeners", steps, *median_and_worst(loaded), "",
+        self.row("(c) tuning step round trip, no listener", len(without), *median_and_worst(without), "",
+                 load_average())
+        self.row(f"(c) tuning step round trip, {LISTENERS} listeners", len(loaded), *median_and_worst(loaded), "",
                  load_average())
         self.row(f"(c) ratio of the medians, {LISTENERS} listeners to none", 1, f"{ratio:.3f}", "", "≤ 1.05",
                  load_average())
-        done.set()
-        reader.join()
-        for client in clients:
-            client.close()
 
     def table(self):
         lines = ["| Measure | Runs | Median (ms, or as named) | Worst | Goal | Load average (1, 5, 15 min) |",
@@ -318,7 +337,7 @@ def main():
     parser.add_argument("--presses", type=int, default=40)
     parser.add_argument("--openings", type=int, default=20)
     parser.add_argument("--seconds", type=int, default=30)
-    parser.add_argument("--steps", type=int, default=40)
+    parser.add_argument("--steps", type=int, default=80)
     args = parser.parse_args()
     problem = missing_browser()
     if problem:

@@ -71,6 +71,8 @@ void AudioFanOut::listen(WebClient* client, AudioFrame::Format format)
 
 void AudioFanOut::stop(WebClient* client, bool tell)
 {
+    if (tell)
+        client->sendNotice(audioNotice(std::nullopt));
     if (m_sending) {
         // A socket that closes while the frame goes out: taken off the list once it has gone.
         for (Listener& listener : m_listeners) {
@@ -80,8 +82,6 @@ void AudioFanOut::stop(WebClient* client, bool tell)
         return;
     }
     const qsizetype removed = m_listeners.removeIf([client](const Listener& listener) { return listener.client == client; });
-    if (tell)
-        client->sendNotice(audioNotice(std::nullopt));
     if (removed)
         updateTap();
 }
