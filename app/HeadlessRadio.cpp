@@ -68,6 +68,9 @@ HeadlessRadio::HeadlessRadio(const LineSettings& line, bool ghzBand, const Liste
     if (m_webListen) {
         m_web = new WebRemote(m_link, this);
         logPeers(m_web, QStringLiteral("browser"), this);
+        connect(m_web, &WebRemote::clientSlowed, this, [](const QString& peer, const QString& what) {
+            logLine(QStringLiteral("browser %1 falls behind on the sound: %2").arg(peer, what));
+        });
     }
     logPeers(m_server, QStringLiteral("client"), this);
 }

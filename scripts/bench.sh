@@ -6,7 +6,7 @@
 # search and of connected idle seconds, the program's start-up time and peak memory, the
 # network server's reads against rigctld's and under sixteen polling clients, PageUp against one
 # step, the monitor and the listening log under a broadcast flood, and the 99 memory channels read
-# and written at 1200 baud (by rigctl too).
+# and written at 1200 baud (by rigctl too); then the browser remote (web-bench, printed).
 # Takes about twenty minutes, most of it the memory channels at 1200 baud.
 #
 #   scripts/bench.sh [--runs N] [--idle-seconds S]
@@ -31,4 +31,9 @@ else
 fi
 # The network server against rigctld, appended to the same table.
 build-bench/bench/vexar-server-bench --output bench/results.md
+# The browser remote in headless Chromium; its table is printed for bench/results.md.
+ensure_packages "${VEXAR_TEST_PACKAGES[@]}"
+cmake --build build-bench --target vexar virtual-r7000
+/usr/bin/python3 bench/web_bench.py --vexar build-bench/app/vexar \
+    --virtual build-bench/tools/virtual-r7000/virtual-r7000
 echo "Written to bench/results.md"

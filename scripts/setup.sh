@@ -9,7 +9,7 @@ VEXAR_PACKAGES=(
     libhamlib-utils python3-hamlib
     qt6-multimedia-dev libsndfile1-dev
     # The browser remote's server.
-    qt6-httpserver-dev qt6-websockets-dev
+    qt6-httpserver-dev qt6-websockets-dev libopus-dev
     # The tests' private sound server and its command-line client.
     pulseaudio pulseaudio-utils
 )

@@ -172,8 +172,15 @@ RemoteMessage readRemoteMessage(QByteArrayView text)
     }
     if (kind == QLatin1String("audio")) {
         const QJsonValue on = object.value(QLatin1String("on"));
-        if (!hasExactly(object, {QStringLiteral("type"), QStringLiteral("on")}) || !on.isBool())
+        if (object.contains(QLatin1String("format"))) {
+            const QString format = object.value(QLatin1String("format")).toString();
+            if (!hasExactly(object, {QStringLiteral("type"), QStringLiteral("on"), QStringLiteral("format")})
+                || !on.isBool() || (format != QLatin1String("opus") && format != QLatin1String("pcm")))
+                return refused(QStringLiteral("audio takes on, true or false, and a format, opus or pcm"));
+            command.pcm = format == QLatin1String("pcm");
+        } else if (!hasExactly(object, {QStringLiteral("type"), QStringLiteral("on")}) || !on.isBool()) {
             return refused(QStringLiteral("audio takes on alone, true or false"));
+        }
         command.kind = RemoteCommand::Kind::Audio;
         command.on = on.toBool();
         return accepted(command);

@@ -23,6 +23,7 @@
 //                                        tune to the bookmark at that index of the list, which
 //                                        must still be on that frequency
 //   {"type":"scan","do":"start"}         start, stop, skip or lockout
+//   {"type":"audio","on":true,"format":"pcm"}   the same as plain samples, for a browser without Opus
 struct RemoteCommand
 {
     enum class Kind {
@@ -48,6 +49,7 @@ struct RemoteCommand
     ScanAction scan = ScanAction::Stop; // Scan
     TReceiverMode mode = rmAM; // Mode
     bool on = false; // Audio
+    bool pcm = false; // Audio: plain samples rather than Opus
 };
 
 struct RemoteMessage

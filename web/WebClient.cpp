@@ -62,6 +62,19 @@ void WebClient::sendNews(const QByteArray& json)
         m_socket->sendTextMessage(QString::fromUtf8(json));
 }
 
+void WebClient::sendNotice(const QByteArray& json)
+{
+    m_socket->sendTextMessage(QString::fromUtf8(json));
+}
+
+bool WebClient::sendAudio(const QByteArray& frame, qint64 backlogBytes)
+{
+    if (m_socket->bytesToWrite() > backlogBytes)
+        return false;
+    m_socket->sendBinaryMessage(frame);
+    return true;
+}
+
 void WebClient::sendError(const QString& text)
 {
     sendNews(QJsonDocument(QJsonObject{{QStringLiteral("type"), QStringLiteral("error")},

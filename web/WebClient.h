@@ -36,6 +36,11 @@ public:
     // Passing news (a level, an error): dropped while the browser is behind, as it is old at once.
     void sendNews(const QByteArray& json);
     void sendError(const QString& text);
+    // Something the browser must hear even while behind (its sound stopped, and why): small and rare.
+    void sendNotice(const QByteArray& json);
+    // One frame of sound, sent unless more than backlogBytes already wait for the browser: then
+    // nothing is sent and false returned.
+    bool sendAudio(const QByteArray& frame, qint64 backlogBytes);
     // Closes the socket with a policy-violation code and the reason.
     void cut(const QString& reason);
 

@@ -9,9 +9,14 @@
 
 // The web server's listening socket, plain or TLS: a connection from a peer that connects too
 // often is closed before anything reads from it, and before any TLS handshake is spent on it.
+// Each admitted connection's kernel send buffer is kept small (SendBufferBytes).
 class ConnectionGate
 {
 public:
+    // What the system may hold for a browser beyond what the program holds (it doubles this for
+    // its own bookkeeping): a few seconds of the plainest sound, far more than the page's state.
+    static constexpr int SendBufferBytes = 32 * 1024;
+
     ConnectionGate() { m_clock.start(); }
     // False, with the connection closed, when its peer has connected too often.
     bool admit(qintptr descriptor);

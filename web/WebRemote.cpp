@@ -6,6 +6,7 @@
 #include "frequency/FrequencyInput.h"
 #include "link/CivFrame.h"
 #include "link/ReceiverLink.h"
+#include "web/AudioFanOut.h"
 #include "web/PasswordHash.h"
 #include "web/RemoteBookmarks.h"
 #include "web/RemoteScan.h"
@@ -82,10 +83,13 @@ WebRemote::WebRemote(ReceiverLink* link, QObject* parent)
     : QObject(parent),
       m_link(link),
       m_bookmarks(new RemoteBookmarks(this)),
-      m_scan(new RemoteScan(this))
+      m_scan(new RemoteScan(this)),
+      m_sound(new AudioFanOut(this))
 {
     m_clock.start();
     connect(m_scan, &RemoteScan::changed, this, &WebRemote::publishScan);
+    connect(m_sound, &AudioFanOut::slowed, this,
+            [this](WebClient* client, const QString& what) { emit clientSlowed(client->peer(), what); });
     for (auto changed : {&ReceiverLink::opened, &ReceiverLink::closed})
         connect(m_link, changed, this, &WebRemote::publishState);
     connect(m_link, &ReceiverLink::frequencyChanged, this, &WebRemote::publishState);
@@ -106,6 +110,7 @@ void WebRemote::setAudio(const AudioChannel* audio)
     if (m_audio)
         disconnect(m_audio, nullptr, this, nullptr);
     m_audio = audio;
+    m_sound->setCapture(audio ? audio->capture() : nullptr);
     if (audio) {
         connect(audio, &AudioChannel::squelchChanged, this, &WebRemote::publishState);
         connect(audio, &AudioChannel::levelChanged, this, &WebRemote::publishLevel);
@@ -169,6 +174,7 @@ void WebRemote::close()
 {
     for (WebClient* client : std::exchange(m_clients, {})) {
         m_bookmarks->forget(client);
+        m_sound->forget(client);
         delete client;
     }
     delete std::exchange(m_http, nullptr);
@@ -220,7 +226,8 @@ void WebRemote::addRoutes()
                   page(QStringLiteral("index.html"), "text/html; charset=utf-8", true));
     m_http->route(QStringLiteral("/remote.js"), QHttpServerRequest::Method::Get,
                   page(QStringLiteral("remote.js"), "text/javascript; charset=utf-8", true));
-    for (const QString& script : {QStringLiteral("scan.js"), QStringLiteral("bookmarks.js"), QStringLiteral("log.js")})
+    for (const QString& script : {QStringLiteral("scan.js"), QStringLiteral("bookmarks.js"), QStringLiteral("log.js"),
+                                  QStringLiteral("audio.js")})
         m_http->route(u'/' + script, QHttpServerRequest::Method::Get,
                       page(script, "text/javascript; charset=utf-8", true));
     m_http->route(QStringLiteral("/remote.css"), QHttpServerRequest::Method::Get,
@@ -355,6 +362,7 @@ void WebRemote::dropClient(WebClient* client, const QString& reason)
     if (!m_clients.removeOne(client))
         return;
     m_bookmarks->forget(client);
+    m_sound->forget(client);
     emit clientDisconnected(client->peer(), reason);
     client->deleteLater();
 }
@@ -364,7 +372,7 @@ void WebRemote::obey(WebClient* client, const RemoteCommand& command)
     if (obeyFeature(client, command))
         return;
     if (command.kind == RemoteCommand::Kind::Audio) {
-        client->sendError(QStringLiteral("no audio from this radio"));
+        listen(client, command);
         return;
     }
     if (!m_link->ready()) {
@@ -400,6 +408,20 @@ void WebRemote::obey(WebClient* client, const RemoteCommand& command)
     case RemoteCommand::Kind::Scan:
         return;
     }
+}
+
+// The sound needs no radio on the line: a listener may hear the audio input before the radio answers.
+void WebRemote::listen(WebClient* client, const RemoteCommand& command)
+{
+    if (!command.on) {
+        m_sound->stop(client, true);
+        return;
+    }
+    if (!m_sound->hasCapture()) {
+        client->sendError(QStringLiteral("no audio from this radio"));
+        return;
+    }
+    m_sound->listen(client, command.pcm ? AudioFrame::Format::Pcm16k : AudioFrame::Format::Opus);
 }
 
 void WebRemote::tune(WebClient* client, qint64 hertz)

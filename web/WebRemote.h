@@ -18,6 +18,7 @@
 #include <optional>
 
 class AudioChannel;
+class AudioFanOut;
 class BookmarkList;
 class ListeningHistory;
 class RemoteBookmarks;
@@ -42,7 +43,8 @@ public:
     explicit WebRemote(ReceiverLink* link, QObject* parent = nullptr);
     ~WebRemote() override;
 
-    // The squelch light and level meter follow this audio while it lives.
+    // The squelch light and level meter follow this audio while it lives, and browsers that ask
+    // hear its sound.
     void setAudio(const AudioChannel* audio);
     // The program's feature cores, which live on elsewhere (WebRemoteFeatures.cpp): the
     // bookmarks browsers list, filter and tune to; the listening log whose latest rows they see
@@ -51,6 +53,8 @@ public:
     void setBookmarks(BookmarkList* bookmarks);
     void setListeningHistory(const ListeningHistory* history);
     void setScanner(Scanner* scanner, std::function<QString()> currentList, std::function<ScanMaterial()> material);
+    // The browsers hearing the radio.
+    const AudioFanOut* sound() const { return m_sound; }
 
     // The password's salted hash (PasswordHash). Beyond loopback a browser logs in with it, and
     // nothing listens there without one; on loopback nothing is asked.
@@ -87,6 +91,8 @@ signals:
     void clientConnected(const QString& peer);
     // reason is empty when the browser left in order.
     void clientDisconnected(const QString& peer, const QString& reason);
+    // A browser's sound lowered or stopped because it did not keep up.
+    void clientSlowed(const QString& peer, const QString& what);
 
 private:
     void addRoutes();
@@ -99,6 +105,7 @@ private:
     void refuse(std::unique_ptr<QWebSocket> socket, const QString& reason);
     void dropClient(WebClient* client, const QString& reason);
     void obey(WebClient* client, const RemoteCommand& command);
+    void listen(WebClient* client, const RemoteCommand& command);
     void tune(WebClient* client, qint64 hertz);
     void publishState();
     void publishLevel(double db);
@@ -115,6 +122,7 @@ private:
     RemoteBookmarks* m_bookmarks;
     QPointer<const ListeningHistory> m_history;
     RemoteScan* m_scan;
+    AudioFanOut* m_sound;
     QHttpServer* m_http = nullptr;
     QTcpServer* m_listener = nullptr;
     QString m_passwordHash;

@@ -31,12 +31,12 @@ def setUpModule():
         raise unittest.SkipTest(missing)
     pulse = PrivatePulseAudio()
     write_bookmarks(BOOKMARKS)
-    radio = VirtualRadio(PROGRAMS.virtual, ["--audio", PrivatePulseAudio.SINK])
-    vexar = Vexar(PROGRAMS.vexar, radio, ["--web", "0", "--audio-input", PrivatePulseAudio.SOURCE_DESCRIPTION,
-                                          "--scan", "Marine", "--scan-timing", "200:40:500"])
+    radio = VirtualRadio(PROGRAMS.virtual, ["--audio", PrivatePulseAudio.RADIO_SINK], env=pulse.env)
+    vexar = Vexar(PROGRAMS.vexar, radio, ["--web", "0", "--audio-input", PrivatePulseAudio.LINE,
+                                          "--scan", "Marine", "--scan-timing", "200:40:500"], env=pulse.env)
     # --scan starts once the radio's sound is heard; each test stops it from the page first.
     vexar.log.wait_for(r"scanning Marine: 2 channels", timeout=60)
-    browsers = Browsers()
+    browsers = Browsers(env=pulse.env)
 
 
 def tearDownModule():

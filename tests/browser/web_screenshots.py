@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Pictures of the browser remote's page, as README shows them: headless Chromium on the page
-that the real program serves (headless, scanning a bookmark tag, its listening log filled), at a
+that the real program serves (headless, scanning a bookmark tag, its listening log filled, the
+sound on), at a
 desktop's 1024 pixels and a phone's 390 (emulated through the DevTools protocol), saved as
 docs/screenshots/vexar-web-desktop.png and vexar-web-phone.png. Run by scripts/web-screenshots.sh."""
 
@@ -45,6 +46,7 @@ def shoot(browsers, url, path, width, height, phone):
         driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
                                {"width": width, "height": height, "deviceScaleFactor": 2, "mobile": True})
     driver.get(url)
+    driver.find_element("id", "listen").click()
     time.sleep(3)
     full = driver.execute_script("return document.documentElement.scrollHeight")
     driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
@@ -64,11 +66,11 @@ def main():
     write_bookmarks(BOOKMARKS)
     write_log(LOG)
     pulse = PrivatePulseAudio()
-    radio = VirtualRadio(args.virtual, ["--audio", PrivatePulseAudio.SINK])
+    radio = VirtualRadio(args.virtual, ["--audio", PrivatePulseAudio.RADIO_SINK], env=pulse.env)
     radio.panel("active 156450000")
-    vexar = Vexar(args.vexar, radio, ["--web", "0", "--audio-input", PrivatePulseAudio.SOURCE_DESCRIPTION,
-                                      "--scan", "Marine", "--scan-timing", "200:40:60000"])
-    browsers = Browsers()
+    vexar = Vexar(args.vexar, radio, ["--web", "0", "--audio-input", PrivatePulseAudio.LINE,
+                                      "--scan", "Marine", "--scan-timing", "200:40:60000"], env=pulse.env)
+    browsers = Browsers(env=pulse.env)
     try:
         vexar.log.wait_for(r"scan stopped at 156\.4500 MHz", timeout=60)
         shoot(browsers, vexar.url, os.path.join(args.into, "vexar-web-desktop.png"), 1024, 768, False)

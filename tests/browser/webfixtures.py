@@ -69,12 +69,69 @@ class LineLog:
                 pass
 
 
+class PrivatePulseAudio:
+    """A sound server of the tests' own, as tests/fixtures/PrivatePulseAudio makes it: the radio's
+    speaker (a null sink) and, as the line input the program captures, its monitor remapped; and a
+    second null sink, the default, where browsers play, so that what they play never reaches the
+    line. env is what a program needs to use it."""
+
+    RADIO_SINK = "vexar_radio"
+    LINE = "Receiver-line"
+    BROWSER_SINK = "vexar_browser"
+
+    def __init__(self):
+        self.folder = tempfile.mkdtemp(prefix="vexar-pulse-")
+        runtime = os.path.join(self.folder, "runtime")
+        os.mkdir(runtime, 0o700)
+        socket = os.path.join(runtime, "native")
+        env = dict(os.environ, HOME=self.folder, XDG_RUNTIME_DIR=runtime, PULSE_RUNTIME_PATH=runtime)
+        env.pop("PULSE_SERVER", None)
+        self.log = open(os.path.join(self.folder, "pulseaudio.log"), "wb")
+        self.process = subprocess.Popen(
+            ["pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "--system=false", "--use-pid-file=no",
+             "--disallow-exit=no", "--realtime=no", "--high-priority=no", "-n", "-F", "/dev/null",
+             f"--load=module-native-protocol-unix socket={socket} auth-anonymous=1",
+             f"--load=module-null-sink sink_name={self.RADIO_SINK} rate=48000 channels=1 "
+             "sink_properties=device.description=Receiver-speaker",
+             f"--load=module-remap-source source_name=vexar_line master={self.RADIO_SINK}.monitor channels=1 "
+             f"source_properties=device.description={self.LINE}",
+             f"--load=module-null-sink sink_name={self.BROWSER_SINK} rate=48000 channels=2 "
+             "sink_properties=device.description=Browser-speaker"],
+            stdout=self.log, stderr=subprocess.STDOUT, env=env)
+        self.env = {"PULSE_SERVER": f"unix:{socket}", "PULSE_RUNTIME_PATH": runtime}
+        deadline = time.monotonic() + 20
+        while self.pactl("info") is None:
+            if time.monotonic() > deadline or self.process.poll() is not None:
+                raise RuntimeError("the private pulseaudio did not start")
+            time.sleep(0.1)
+        self.pactl("set-default-sink", self.BROWSER_SINK)
+
+    @staticmethod
+    def missing():
+        """What is missing to run one, or None."""
+        for program in ("pulseaudio", "pactl"):
+            if not shutil.which(program):
+                return f"{program} is not installed (Debian: pulseaudio, pulseaudio-utils)"
+        return None
+
+    def pactl(self, *arguments):
+        done = subprocess.run(["pactl", *arguments], env=dict(os.environ, **self.env), capture_output=True)
+        return done.stdout.decode() if done.returncode == 0 else None
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait(timeout=30)
+        self.log.close()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
 class VirtualRadio:
     """tools/virtual-r7000 on a pseudo-terminal, listed as a COM port; its front panel on stdin."""
 
-    def __init__(self, program, extra=()):
+    def __init__(self, program, extra=(), env=None):
         self.process = subprocess.Popen([program, "--register", *extra], stdin=subprocess.PIPE,
-                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                        env=dict(os.environ, **(env or {})))
         self.device = self.process.stdout.readline().decode().strip()
         self.port = self.process.stdout.readline().decode().strip()
         if not self.port.startswith("COM"):
@@ -93,8 +150,8 @@ class VirtualRadio:
 class Vexar:
     """The program without a window, serving the page, once it has found the radio."""
 
-    def __init__(self, program, radio, options=()):
-        env = dict(os.environ)
+    def __init__(self, program, radio, options=(), env=None):
+        env = dict(os.environ, **(env or {}))
         for name in ("QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"):
             env.pop(name, None)
         self.process = subprocess.Popen(
@@ -107,57 +164,6 @@ class Vexar:
     def stop(self):
         self.process.terminate()
         self.process.wait(timeout=30)
-
-
-class PrivatePulseAudio:
-    """A sound server of the tests' own: the virtual receiver's speaker plays into a null sink whose
-    monitor is the input "Receiver-line", as tests/fixtures/PrivatePulseAudio does. PULSE_SERVER
-    names it to the programs started after it."""
-
-    SINK = "vexar_radio"
-    SOURCE_DESCRIPTION = "Receiver-line"
-
-    def __init__(self):
-        self.folder = tempfile.mkdtemp(prefix="vexar-pulse-")
-        runtime = os.path.join(self.folder, "runtime")
-        os.makedirs(runtime, mode=0o700)
-        self.socket = os.path.join(runtime, "native")
-        env = dict(os.environ, HOME=self.folder, XDG_RUNTIME_DIR=runtime, PULSE_RUNTIME_PATH=runtime)
-        env.pop("PULSE_SERVER", None)
-        source = (f"source_name=vexar_line master={self.SINK}.monitor channels=1 "
-                  f"source_properties=device.description={self.SOURCE_DESCRIPTION}")
-        self.process = subprocess.Popen(
-            ["pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "--system=false", "--use-pid-file=no",
-             "--disallow-exit=no", "--realtime=no", "--high-priority=no", "-n", "-F", "/dev/null",
-             f"--load=module-native-protocol-unix socket={self.socket} auth-anonymous=1",
-             f"--load=module-null-sink sink_name={self.SINK} rate=48000 channels=1 "
-             "sink_properties=device.description=Receiver-speaker",
-             f"--load=module-remap-source {source}"],
-            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
-        server = f"unix:{self.socket}"
-        deadline = time.monotonic() + 20
-        while subprocess.run(["pactl", "info"], env=dict(os.environ, PULSE_SERVER=server),
-                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode != 0:
-            if time.monotonic() > deadline or self.process.poll() is not None:
-                self.stop()
-                raise RuntimeError("the private pulseaudio did not start")
-            time.sleep(0.2)
-        os.environ["PULSE_SERVER"] = server
-
-    @staticmethod
-    def missing():
-        """What is missing to run one, or None."""
-        for program in ("pulseaudio", "pactl"):
-            if not shutil.which(program):
-                return f"{program} is not installed (Debian: pulseaudio, pulseaudio-utils)"
-        return None
-
-    def stop(self):
-        os.environ.pop("PULSE_SERVER", None)
-        if self.process.poll() is None:
-            self.process.terminate()
-            self.process.wait(timeout=30)
-        shutil.rmtree(self.folder, ignore_errors=True)
 
 
 def write_bookmarks(rows):
@@ -191,9 +197,10 @@ class Browsers:
              "--disable-background-networking", "--disable-component-update", "--disable-sync",
              "--autoplay-policy=no-user-gesture-required"]
 
-    def __init__(self):
+    def __init__(self, env=None):
         self.drivers = []
         self.folders = []
+        self.env = env
 
     def open(self, url, width=1024, height=768):
         from selenium import webdriver
@@ -206,7 +213,8 @@ class Browsers:
             options.add_argument(flag)
         options.add_argument(f"--user-data-dir={folder}")
         options.add_argument(f"--window-size={width},{height}")
-        driver = webdriver.Chrome(service=Service(shutil.which("chromedriver")), options=options)
+        service = Service(shutil.which("chromedriver"), env=dict(os.environ, **self.env) if self.env else None)
+        driver = webdriver.Chrome(service=service, options=options)
         self.drivers.append(driver)
         driver.set_page_load_timeout(60)
         if url:

@@ -80,6 +80,11 @@ function takeState(state) {
 }
 
 function take(event) {
+  // The radio's sound and what the program says of it belong to audio.js.
+  if (typeof event.data !== "string") {
+    window.vexarAudio?.takeFrame(event.data);
+    return;
+  }
   let message;
   try {
     message = JSON.parse(event.data);
@@ -92,6 +97,8 @@ function take(event) {
     page.level.value = message.db;
   else if (message.type === "error")
     say(message.text);
+  else if (message.type === "audio")
+    window.vexarAudio?.takeNotice(message);
   else if (handlers.has(message.type))
     handlers.get(message.type)(message);
 }
@@ -99,8 +106,10 @@ function take(event) {
 function connect() {
   const scheme = location.protocol === "https:" ? "wss:" : "ws:";
   socket = new WebSocket(`${scheme}//${location.host}/socket`);
+  socket.binaryType = "arraybuffer";
   socket.addEventListener("open", () => {
     retryMs = 500;
+    window.vexarAudio?.connected();
     page.link.textContent = "connected";
     page.link.classList.add("up");
   });
@@ -184,4 +193,5 @@ page.down.addEventListener("click", () => stepBy(-1));
 page.display.addEventListener("wheel", wheel, { passive: false });
 page.display.addEventListener("click", pickDigit);
 document.addEventListener("keydown", key);
+window.vexarRemote = { send, say };
 connect();

@@ -22,6 +22,8 @@ public:
         QObject::connect(&m_socket, &QWebSocket::textMessageReceived, [this](const QString& text) {
             m_messages.append(QJsonDocument::fromJson(text.toUtf8()).object());
         });
+        QObject::connect(&m_socket, &QWebSocket::binaryMessageReceived,
+                         [this](const QByteArray& frame) { m_frames.append(frame); });
         QObject::connect(&m_socket, &QWebSocket::disconnected, [this] { m_closed = true; });
         QNetworkRequest request(QUrl(QStringLiteral("ws://127.0.0.1:%1%2").arg(port).arg(path)));
         if (!cookies.isEmpty())
@@ -63,6 +65,9 @@ public:
         return {};
     }
 
+    // The binary messages received (the radio's sound), in order.
+    QList<QByteArray> frames() const { return m_frames; }
+
     void send(const QByteArray& text) { m_socket.sendTextMessage(QString::fromUtf8(text)); }
     QWebSocketProtocol::CloseCode closeCode() const { return m_socket.closeCode(); }
     QString closeReason() const { return m_socket.closeReason(); }
@@ -70,6 +75,7 @@ public:
 private:
     QWebSocket m_socket;
     QList<QJsonObject> m_messages;
+    QList<QByteArray> m_frames;
     qsizetype m_seen = 0;
     QJsonObject m_last;
     bool m_closed = false;

@@ -18,6 +18,8 @@ private slots:
     void accepted();
     void readsTheFeatures_data();
     void readsTheFeatures();
+    void audioFormat_data();
+    void audioFormat();
     void refused_data();
     void refused();
 };
@@ -119,6 +121,29 @@ void tst_RemoteMessage::readsTheFeatures()
         QCOMPARE(read.command->scan, scan);
 }
 
+void tst_RemoteMessage::audioFormat_data()
+{
+    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<bool>("on");
+    QTest::addColumn<bool>("pcm");
+    QTest::newRow("Opus unless asked") << QByteArray(R"({"type":"audio","on":true})") << true << false;
+    QTest::newRow("Opus asked for") << QByteArray(R"({"type":"audio","on":true,"format":"opus"})") << true << false;
+    QTest::newRow("plain samples asked for") << QByteArray(R"({"format":"pcm","type":"audio","on":true})") << true
+                                             << true;
+    QTest::newRow("off, whatever the format") << QByteArray(R"({"type":"audio","on":false,"format":"pcm"})") << false
+                                              << true;
+}
+
+void tst_RemoteMessage::audioFormat()
+{
+    QFETCH(QByteArray, message);
+    const RemoteMessage read = readRemoteMessage(message);
+    QVERIFY2(read.command, qPrintable(read.error));
+    QCOMPARE(read.command->kind, RemoteCommand::Kind::Audio);
+    QTEST(read.command->on, "on");
+    QTEST(read.command->pcm, "pcm");
+}
+
 void tst_RemoteMessage::refused_data()
 {
     QTest::addColumn<QByteArray>("message");
@@ -179,6 +204,13 @@ void tst_RemoteMessage::refused_data()
                                                  << "scan takes what to do alone";
     QTest::newRow("scan asked the unknown") << QByteArray(R"({"type":"scan","do":"transmit"})")
                                             << "a scan is started, stopped, skipped on or locked out of";
+    QTest::newRow("audio in an unknown format") << QByteArray(R"({"type":"audio","on":true,"format":"mp3"})")
+                                                << "audio takes on, true or false, and a format, opus or pcm";
+    QTest::newRow("audio format not text") << QByteArray(R"({"type":"audio","on":true,"format":2})")
+                                           << "audio takes on, true or false, and a format, opus or pcm";
+    QTest::newRow("audio with a format and a member too many")
+        << QByteArray(R"({"type":"audio","on":true,"format":"pcm","rate":8000})")
+        << "audio takes on, true or false, and a format, opus or pcm";
     QTest::newRow("over the size limit, though valid")
         << QByteArray(R"({"type":"typed","text":"145.5")" + QByteArray(RemoteMessages::MaxBytes, ' ') + "}")
         << "message too long";

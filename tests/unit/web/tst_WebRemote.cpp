@@ -1,10 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The browser remote's server on a simulated radio, with real sockets on loopback: the page and
 // its headers, the state every browser is sent, tuning from a browser, and what is refused
-// (another site's page, malformed and oversized messages, a flood) with no harm to the others.
+// (another site's page, malformed and oversized messages, a flood) with no harm to the others;
+// the radio's sound to the browsers that ask for it, and a browser that does not read it.
 
+#include "audio/AudioCapture.h"
+#include "audio/AudioChannel.h"
 #include "link/ReceiverLink.h"
 #include "tests/unit/web/WebTestClient.h"
+#include "web/AudioFanOut.h"
+#include "web/AudioFrame.h"
 #include "web/WebClient.h"
 #include "web/PasswordHash.h"
 #include "web/TlsFiles.h"
@@ -17,6 +22,17 @@
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
+#include <QtEndian>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <opus.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -83,6 +99,155 @@ QString originOf(quint16 port)
     return QStringLiteral("http://127.0.0.1:%1").arg(port);
 }
 
+constexpr double ToneHz = 1000.0;
+
+// The sound input as the capture hands it over: a steady 1 kHz tone, intervalMs apart in blocks
+// of samplesPerBlock (faster than real time where a test needs much sound soon).
+class ToneSource : public QObject
+{
+public:
+    ToneSource(AudioCapture* capture, int samplesPerBlock, int intervalMs)
+        : m_capture(capture),
+          m_block(samplesPerBlock)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { emitBlock(); });
+        m_timer.start(intervalMs);
+    }
+
+private:
+    void emitBlock()
+    {
+        for (qint16& sample : m_block) {
+            sample = qint16(10000 * std::sin(m_phase));
+            m_phase = std::fmod(m_phase + 2 * std::numbers::pi * ToneHz / AudioFrame::CaptureRate, 2 * std::numbers::pi);
+        }
+        emit m_capture->captured(m_block.constData(), m_block.size());
+    }
+
+    AudioCapture* m_capture;
+    QList<qint16> m_block;
+    QTimer m_timer;
+    double m_phase = 0;
+};
+
+// How much of the sound's power is in the tone (Goertzel): near 1 for a clean tone of a whole
+// number of cycles.
+double toneShare(const QList<float>& samples, int rate)
+{
+    const double coefficient = 2 * std::cos(2 * std::numbers::pi * ToneHz / rate);
+    double previous = 0, beforePrevious = 0, total = 0;
+    for (float sample : samples) {
+        const double next = sample + coefficient * previous - beforePrevious;
+        beforePrevious = previous;
+        previous = next;
+        total += double(sample) * sample;
+    }
+    const double power = previous * previous + beforePrevious * beforePrevious - coefficient * previous * beforePrevious;
+    return total > 0 ? 2 * power / (samples.size() * total) : 0;
+}
+
+QList<float> pcmSamples(const QByteArray& frame)
+{
+    QList<float> samples;
+    for (qsizetype at = AudioFrame::HeaderBytes; at + 1 < frame.size(); at += 2)
+        samples.append(qFromLittleEndian<qint16>(frame.constData() + at));
+    return samples;
+}
+
+// The frames decoded as the page's decoder would, in order; the last frame's samples.
+QList<float> lastOpusFrame(const QList<QByteArray>& frames)
+{
+    int status = 0;
+    OpusDecoder* decoder = opus_decoder_create(AudioFrame::CaptureRate, 1, &status);
+    QList<opus_int16> decoded(AudioFrame::CaptureSamples);
+    int count = 0;
+    for (const QByteArray& frame : frames) {
+        count = opus_decode(decoder, reinterpret_cast<const unsigned char*>(frame.constData()) + AudioFrame::HeaderBytes,
+                            opus_int32(frame.size() - AudioFrame::HeaderBytes), decoded.data(), int(decoded.size()), 0);
+    }
+    opus_decoder_destroy(decoder);
+    return count > 0 ? QList<float>(decoded.cbegin(), decoded.cbegin() + count) : QList<float>();
+}
+
+// Every frame's header is the format's, and none is missing between the first and the last.
+QString headersProblem(const QList<QByteArray>& frames, AudioFrame::Format format)
+{
+    std::optional<quint32> previous;
+    for (const QByteArray& frame : frames) {
+        const auto header = AudioFrame::readHeader(frame);
+        if (!header)
+            return QStringLiteral("a frame without a header");
+        if (header->format != format || header->sampleRate != AudioFrame::sampleRate(format))
+            return QStringLiteral("a frame at %1 Hz").arg(header->sampleRate);
+        if (previous && header->sequence != *previous + 1)
+            return QStringLiteral("frame %1 after %2").arg(header->sequence).arg(*previous);
+        previous = header->sequence;
+    }
+    return {};
+}
+
+// A browser that opens the page's socket and then reads nothing, with a fixed receive buffer so
+// that what it does not read piles up in the server soon (a phone on a weak link, a frozen tab).
+class StalledBrowser
+{
+public:
+    explicit StalledBrowser(quint16 port)
+        : m_fd(::socket(AF_INET, SOCK_STREAM, 0))
+    {
+        const int size = 32 * 1024;
+        ::setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+            return;
+        const QByteArray host = "127.0.0.1:" + QByteArray::number(port);
+        write("GET /socket HTTP/1.1\r\nHost: " + host
+              + "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+                "Sec-WebSocket-Version: 13\r\nOrigin: http://"
+              + host + "\r\n\r\n");
+    }
+    ~StalledBrowser() { ::close(m_fd); }
+    StalledBrowser(const StalledBrowser&) = delete;
+    StalledBrowser& operator=(const StalledBrowser&) = delete;
+
+    // A text message, masked as a browser sends it.
+    void send(const QByteArray& text)
+    {
+        const QByteArray mask = "\x12\x34\x56\x78";
+        QByteArray frame;
+        frame.append(char(0x81)).append(char(0x80 | text.size())).append(mask);
+        for (qsizetype i = 0; i < text.size(); ++i)
+            frame.append(char(text[i] ^ mask[i % 4]));
+        write(frame);
+    }
+
+    // Reads what has come until text is among it (the server's frames are not masked).
+    bool readUntil(const QByteArray& text, int timeoutMs = 20000)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                char chunk[65536];
+                for (ssize_t got; (got = ::recv(m_fd, chunk, sizeof chunk, MSG_DONTWAIT)) > 0;)
+                    m_read.append(chunk, got);
+                // What comes after text stays for the next search.
+                if (const qsizetype found = m_read.indexOf(text); found >= 0) {
+                    m_read.remove(0, found + text.size());
+                    return true;
+                }
+                return false;
+            },
+            timeoutMs);
+    }
+
+private:
+    void write(const QByteArray& bytes) { QCOMPARE(::send(m_fd, bytes.constData(), bytes.size(), 0), bytes.size()); }
+
+    int m_fd;
+    QByteArray m_read;
+};
+
 } // namespace
 
 class tst_WebRemote : public QObject
@@ -108,6 +273,11 @@ private slots:
     void beyondLoopbackOnlyWithAPassword();
     void beyondLoopbackBrowsersLogIn();
     void servesOverTls();
+    void soundReachesTheBrowsersThatAsk_data();
+    void soundReachesTheBrowsersThatAsk();
+    void noSoundWithoutAnAudioInput();
+    void soundOnlyForBrowsersThatLoggedIn();
+    void browserThatDoesNotReadIsLoweredThenCut();
 
 private:
     ReceiverLink* m_link = nullptr;
@@ -448,6 +618,148 @@ void tst_WebRemote::servesOverTls()
     QVERIFY(reply.startsWith("HTTP/1.1 200"));
     // Plain HTTP on the TLS port gets no page.
     QCOMPARE(get(secure.serverPort(), "/", "127.0.0.1").status, 0);
+}
+
+void tst_WebRemote::soundReachesTheBrowsersThatAsk_data()
+{
+    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<AudioFrame::Format>("format");
+    QTest::newRow("Opus unless asked") << QByteArray(R"({"type":"audio","on":true})") << AudioFrame::Format::Opus;
+    QTest::newRow("plain samples for a browser without Opus")
+        << QByteArray(R"({"type":"audio","on":true,"format":"pcm"})") << AudioFrame::Format::Pcm16k;
+}
+
+void tst_WebRemote::soundReachesTheBrowsersThatAsk()
+{
+    QFETCH(QByteArray, message);
+    QFETCH(AudioFrame::Format, format);
+    AudioChannel channel([] { return RecordingSubject{}; });
+    m_remote->setAudio(&channel);
+    ToneSource tone(channel.capture(), 480, 10);
+    const quint16 port = m_remote->serverPort();
+    WebTestClient asking(port, originOf(port));
+    WebTestClient other(port, originOf(port));
+    WebTestClient deaf(port, originOf(port));
+    QVERIFY(asking.waitForState());
+    QVERIFY(other.waitForState());
+    QVERIFY(deaf.waitForState());
+    // Nobody listens: the capture's samples are not even taken.
+    QVERIFY(!m_remote->sound()->isTapped());
+
+    asking.send(message);
+    other.send(R"({"type":"audio","on":true,"format":"opus"})");
+    QVERIFY(asking.waitFor(QStringLiteral("audio")));
+    QCOMPARE(asking.last().value("on").toBool(), true);
+    QCOMPARE(asking.last().value("format").toString(), AudioFrame::name(format));
+    QCOMPARE(asking.last().value("rate").toInt(), AudioFrame::sampleRate(format));
+    QVERIFY(m_remote->sound()->isTapped());
+    QTRY_VERIFY_WITH_TIMEOUT(asking.frames().size() >= 25, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(other.frames().size() >= 25, 20000);
+
+    const QList<QByteArray> frames = asking.frames();
+    const QString problem = headersProblem(frames, format);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QVERIFY2(headersProblem(other.frames(), AudioFrame::Format::Opus).isEmpty(),
+             qPrintable(headersProblem(other.frames(), AudioFrame::Format::Opus)));
+    // What arrives is the tone, 20 ms of it a frame.
+    const QList<float> last = format == AudioFrame::Format::Opus ? lastOpusFrame(frames) : pcmSamples(frames.last());
+    QCOMPARE(last.size(), AudioFrame::sampleRate(format) * AudioFrame::FrameMs / 1000);
+    QVERIFY2(toneShare(last, AudioFrame::sampleRate(format)) > 0.9,
+             qPrintable(QString::number(toneShare(last, AudioFrame::sampleRate(format)))));
+    QVERIFY(deaf.frames().isEmpty());
+
+    // Sound off: the browser is told, and nothing follows that word; with no one left, the capture
+    // is let go.
+    asking.send(R"({"type":"audio","on":false})");
+    QVERIFY(asking.waitFor(QStringLiteral("audio")));
+    QCOMPARE(asking.last().value("on").toBool(), false);
+    const qsizetype heard = asking.frames().size();
+    QVERIFY(m_remote->sound()->isTapped());
+    other.send(R"({"type":"audio","on":false})");
+    QTRY_VERIFY(!m_remote->sound()->isTapped());
+    QTest::qWait(300);
+    QCOMPARE(asking.frames().size(), heard);
+    m_remote->setAudio(nullptr);
+}
+
+void tst_WebRemote::noSoundWithoutAnAudioInput()
+{
+    const quint16 port = m_remote->serverPort();
+    WebTestClient client(port, originOf(port));
+    QVERIFY(client.waitForState());
+    client.send(R"({"type":"audio","on":true})");
+    QVERIFY(client.waitFor(QStringLiteral("error")));
+    QCOMPARE(client.last().value("text").toString(), QStringLiteral("no audio from this radio"));
+    QCOMPARE(m_remote->sound()->listenerCount(), 0);
+}
+
+// Beyond loopback the sound goes only over a socket opened with a session; a socket without one
+// is closed before it can ask.
+void tst_WebRemote::soundOnlyForBrowsersThatLoggedIn()
+{
+    AudioChannel channel([] { return RecordingSubject{}; });
+    WebRemote guarded(m_link);
+    guarded.setAudio(&channel);
+    guarded.setPasswordHash(PasswordHash::make(QStringLiteral("porch"), 10));
+    QVERIFY2(guarded.listen(QHostAddress::AnyIPv4, 0), qPrintable(guarded.errorString()));
+    ToneSource tone(channel.capture(), 480, 10);
+    const quint16 port = guarded.serverPort();
+
+    WebTestClient stranger(port, originOf(port));
+    stranger.send(R"({"type":"audio","on":true})");
+    QVERIFY(stranger.waitForClose());
+    QCOMPARE(stranger.closeReason(), QStringLiteral("login needed"));
+    QTest::qWait(200);
+    QVERIFY(stranger.frames().isEmpty());
+    QCOMPARE(guarded.sound()->listenerCount(), 0);
+
+    const HttpReply login = postPassword(port, "porch");
+    const QRegularExpressionMatch cookie =
+        QRegularExpression(QStringLiteral("(?im)^set-cookie: (vexar_session=[A-Za-z0-9_-]{43})")).match(QString::fromLatin1(login.head));
+    QVERIFY2(cookie.hasMatch(), login.head.constData());
+    WebTestClient member(port, originOf(port), QStringLiteral("/socket"), cookie.captured(1).toLatin1());
+    QVERIFY(member.waitForState());
+    member.send(R"({"type":"audio","on":true})");
+    QTRY_VERIFY_WITH_TIMEOUT(member.frames().size() >= 5, 20000);
+    QCOMPARE(guarded.sound()->listenerCount(), 1);
+}
+
+// A browser that takes nothing of its sound is moved to the lower rate, then taken off the sound,
+// and told both times; the others' frames go on without a gap, and its state still reaches it.
+void tst_WebRemote::browserThatDoesNotReadIsLoweredThenCut()
+{
+    AudioChannel channel([] { return RecordingSubject{}; });
+    m_remote->setAudio(&channel);
+    // Four times real time, so that the stalled browser's buffers fill in seconds.
+    ToneSource tone(channel.capture(), AudioFrame::CaptureSamples, 5);
+    const quint16 port = m_remote->serverPort();
+    WebTestClient keeping(port, originOf(port));
+    QVERIFY(keeping.waitForState());
+    StalledBrowser stalled(port);
+    QVERIFY(stalled.readUntil(" 101 "));
+    QTRY_COMPARE(m_remote->clientCount(), 2);
+    QSignalSpy slowed(m_remote, &WebRemote::clientSlowed);
+    keeping.send(R"({"type":"audio","on":true})");
+    stalled.send(R"({"type":"audio","on":true,"format":"pcm"})");
+    QTRY_COMPARE(m_remote->sound()->listenerCount(), 2);
+
+    QTRY_COMPARE_WITH_TIMEOUT(slowed.size(), 2, 90000);
+    QCOMPARE(slowed[0][1].toString(), QStringLiteral("this browser is not keeping up: the sound goes at 8 kHz"));
+    QCOMPARE(slowed[1][1].toString(), QStringLiteral("this browser could not keep up with the sound: it was stopped"));
+    QCOMPARE(m_remote->sound()->listenerCount(), 1);
+
+    const qsizetype heard = keeping.frames().size();
+    QTRY_VERIFY_WITH_TIMEOUT(keeping.frames().size() >= heard + 10, 20000);
+    const QString problem = headersProblem(keeping.frames(), AudioFrame::Format::Opus);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QVERIFY(keeping.isOpen());
+    QCOMPARE(m_remote->clientCount(), 2);
+    // Once it reads again, it finds both words, and the radio's state still comes to it.
+    QVERIFY(stalled.readUntil(R"("reason":"this browser is not keeping up: the sound goes at 8 kHz")"));
+    QVERIFY(stalled.readUntil(R"("on":false,"reason":"this browser could not keep up with the sound: it was stopped")"));
+    m_link->setSimulatedFrequency(146'000'000);
+    QVERIFY(stalled.readUntil(R"("hertz":146000000)"));
+    m_remote->setAudio(nullptr);
 }
 
 QTEST_MAIN(tst_WebRemote)
