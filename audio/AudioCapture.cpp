@@ -102,7 +102,7 @@ void AudioCapture::open(const QAudioDevice& device)
             emit failed(QStringLiteral("The sound input %1 cannot be opened (%2).").arg(device.description(), why));
         return;
     }
-    connect(source, &PulseSource::squelchChanged, this, &AudioCapture::squelchChanged);
+    connect(source, &PulseSource::squelchChanged, this, &AudioCapture::tellSquelch);
     connect(source, &PulseSource::levelMeasured, this, &AudioCapture::levelMeasured);
     connect(source, &PulseSource::samplesWaiting, this, &AudioCapture::deliver);
     connect(source, &PulseSource::ended, this, &AudioCapture::sourceEnded);
@@ -162,9 +162,21 @@ void AudioCapture::deliver()
         emit captured(m_batch.constData() + at, std::min(BatchSamples, m_batch.size() - at));
 }
 
+// What was lent before the news ends at the block that moved the squelch (a recording closed
+// here holds no more than that); the rest follows it.
+void AudioCapture::tellSquelch(bool open, qint64 position)
+{
+    if (isConsumed())
+        deliver();
+    emit squelchChanged(open, position);
+    m_feed.squelchHeard();
+    if (isConsumed())
+        deliver();
+}
+
 void AudioCapture::DirectRelay::squelchChanged(bool open, qint64 position)
 {
-    emit m_capture->squelchChanged(open, position);
+    m_capture->tellSquelch(open, position);
 }
 
 void AudioCapture::DirectRelay::levelMeasured(double db)

@@ -107,6 +107,7 @@ private:
     void open(const QAudioDevice& device);
     void close();
     void sourceEnded();
+    void tellSquelch(bool open, qint64 position);
     void deliver();
     bool isConsumed() const;
 

@@ -50,8 +50,12 @@ public:
 
     // While following, every sample from the position of the call on waits for takeWaiting().
     void follow(bool on);
-    // The waiting samples, appended to into (emptied first).
+    // The waiting samples, appended to into (emptied first): up to the end of the block that
+    // moved the squelch, while the owner has not yet heard of that (squelchHeard), so that what
+    // it is lent before the news ends where the squelch moved.
     void takeWaiting(QList<qint16>* into);
+    // The owner has acted on the oldest squelch change told.
+    void squelchHeard();
     // The samples held from position from (or the oldest held) up to the first that waits or
     // will wait for takeWaiting().
     QList<qint16> heldSince(qint64 from) const;
@@ -73,4 +77,6 @@ private:
     bool m_following = false;
     bool m_waitingSaid = false;
     qint64 m_readFrom = 0;
+    // The ends of the blocks that moved the squelch, oldest first, not yet heard of.
+    QList<qint64> m_unheard;
 };

@@ -75,6 +75,7 @@ void tst_AudioCapture::samplesAreLentOnTheOwnersThread()
     QTRY_VERIFY_WITH_TIMEOUT(capture.samplesTaken() > 48000, SettleMs);
 
     Lent lent;
+    const qint64 takenBefore = capture.samplesTaken();
     auto receiver = std::make_unique<QObject>();
     QThread* const owner = capture.thread();
     connect(&capture, &AudioCapture::captured, receiver.get(), [&lent, owner](const qint16*, qsizetype count) {
@@ -83,13 +84,13 @@ void tst_AudioCapture::samplesAreLentOnTheOwnersThread()
         lent.largest = std::max(lent.largest, count);
         lent.elsewhere = lent.elsewhere || QThread::currentThread() != owner;
     });
-    const qint64 takenBefore = capture.samplesTaken();
     QTRY_VERIFY_WITH_TIMEOUT(capture.samplesTaken() - takenBefore >= 2 * 48000, SettleMs);
     QVERIFY(!lent.elsewhere);
     QVERIFY2(lent.largest <= 48 * AudioCapture::BatchMs, qPrintable(QString::number(lent.largest)));
-    // What was lent runs behind what was taken by what waits for the event loop, no more.
+    // What was lent runs behind what was taken by what waits for the event loop, no more (and
+    // ahead of the count by at most a fragment libpulse's thread is still working on).
     const qint64 behind = capture.samplesTaken() - takenBefore - lent.samples;
-    QVERIFY2(behind >= -480 && behind <= 48000, qPrintable(QString::number(behind)));
+    QVERIFY2(behind >= -4800 && behind <= 48000, qPrintable(QString::number(behind)));
 
     receiver.reset();
     const qsizetype calls = lent.calls;

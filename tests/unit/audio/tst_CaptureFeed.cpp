@@ -77,6 +77,8 @@ void tst_CaptureFeed::lentSamplesRunOnFromTheHeld()
     QFETCH(qint64, preRoll);
     constexpr int Fragments = 200;
     CaptureFeed feed;
+    // The ramp reads about -6 dBFS: the squelch stays shut, and what is lent runs on unchecked.
+    feed.setSquelch({0.0, -3.0, 500});
     Heard heard;
     if (joinAt == 0)
         feed.follow(true);
