@@ -2,58 +2,33 @@
 #include "audio/AudioCapture.h"
 
 #include "audio/AudioInputs.h"
+#include "audio/PulseSource.h"
 
-#include <QAudioFormat>
-#include <QAudioSource>
-#include <QIODevice>
 #include <QMediaDevices>
+#include <QMetaMethod>
 #include <QTimer>
 
-// What Qt writes each period comes out as one signal, at once, in the thread of the event loop.
-class CaptureSink : public QIODevice
-{
-public:
-    explicit CaptureSink(AudioCapture* capture)
-        : QIODevice(capture),
-          m_capture(capture)
-    {
-        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    }
-
-protected:
-    qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char* data, qint64 length) override
-    {
-        emit m_capture->captured(reinterpret_cast<const qint16*>(data), length / qint64(sizeof(qint16)));
-        return length;
-    }
-
-private:
-    AudioCapture* m_capture;
-};
+#include <algorithm>
 
 namespace {
 
-QAudioFormat captureFormat()
+constexpr qsizetype BatchSamples = qsizetype(AudioCapture::SampleRate) / 1000 * AudioCapture::BatchMs;
+
+QMetaMethod capturedSignal()
 {
-    QAudioFormat format;
-    format.setSampleRate(AudioCapture::SampleRate);
-    format.setChannelCount(1);
-    format.setSampleFormat(QAudioFormat::Int16);
-    return format;
+    return QMetaMethod::fromSignal(&AudioCapture::captured);
 }
 
 } // namespace
 
 AudioCapture::AudioCapture(QObject* parent)
     : QObject(parent),
-      m_watch(new QTimer(this)),
-      m_sink(new CaptureSink(this))
+      m_watch(new QTimer(this))
 {
     connect(m_watch, &QTimer::timeout, this, &AudioCapture::follow);
 }
 
-// The source goes before the sink it writes into, which would otherwise be deleted first.
+// The stream stops before the feed it writes into goes.
 AudioCapture::~AudioCapture()
 {
     delete m_source;
@@ -66,6 +41,7 @@ void AudioCapture::setInput(const QString& name)
         return;
     close();
     m_name = chosen;
+    m_lostSaid = false;
     if (m_name.isEmpty()) {
         m_watch->stop();
         return;
@@ -90,6 +66,16 @@ QString AudioCapture::description() const
     return m_source ? m_device.description() : QString();
 }
 
+void AudioCapture::setSquelch(const SquelchSettings& settings)
+{
+    m_feed.setSquelch(settings);
+}
+
+void AudioCapture::take(const qint16* samples, qsizetype count)
+{
+    m_feed.take(samples, count, m_relay);
+}
+
 // The list changed, or the choice did: the input is taken when it is there and let go when not.
 void AudioCapture::follow()
 {
@@ -97,11 +83,8 @@ void AudioCapture::follow()
         return;
     if (m_source) {
         const QList<QAudioDevice> inputs = AudioInputs::available();
-        if (inputs.contains(m_device))
-            return;
-        const QString description = m_device.description();
-        close();
-        emit lost(description);
+        if (!inputs.contains(m_device))
+            sourceEnded();
         return;
     }
     if (const auto device = AudioInputs::find(m_name))
@@ -110,26 +93,98 @@ void AudioCapture::follow()
 
 void AudioCapture::open(const QAudioDevice& device)
 {
-    const QAudioFormat format = captureFormat();
-    auto* source = new QAudioSource(device, format, this);
-    source->setBufferSize(format.bytesForDuration(qint64(m_periodMs) * 1000));
-    source->start(m_sink);
-    if (source->error() != QAudio::NoError) {
+    auto* source = new PulseSource(&m_feed, this);
+    QString why;
+    if (!source->start(device.id(), m_periodMs, &why)) {
         delete source;
-        emit failed(QStringLiteral("The sound input %1 cannot be opened.").arg(device.description()));
+        // Lost was said, and the list may still name the input for a moment after it went.
+        if (!m_lostSaid)
+            emit failed(QStringLiteral("The sound input %1 cannot be opened (%2).").arg(device.description(), why));
         return;
     }
+    connect(source, &PulseSource::squelchChanged, this, &AudioCapture::tellSquelch);
+    connect(source, &PulseSource::levelMeasured, this, &AudioCapture::levelMeasured);
+    connect(source, &PulseSource::samplesWaiting, this, &AudioCapture::deliver);
+    connect(source, &PulseSource::ended, this, &AudioCapture::sourceEnded);
     m_source = source;
     m_device = device;
+    m_lostSaid = false;
     emit started(device.description());
 }
 
+// Either the stream ended by itself or the list no longer has its input: said once.
+void AudioCapture::sourceEnded()
+{
+    if (!m_source)
+        return;
+    const QString description = m_device.description();
+    close();
+    m_lostSaid = true;
+    emit lost(description);
+}
+
+// What the stream queued before it stopped is not heard: its news is of an input now gone.
 void AudioCapture::close()
 {
     if (!m_source)
         return;
     m_source->stop();
+    disconnect(m_source, nullptr, this, nullptr);
     m_source->deleteLater();
     m_source = nullptr;
+    m_feed.reset();
     emit stopped();
+}
+
+bool AudioCapture::isConsumed() const
+{
+    return isSignalConnected(capturedSignal());
+}
+
+void AudioCapture::connectNotify(const QMetaMethod& signal)
+{
+    if (signal == capturedSignal())
+        m_feed.follow(true);
+}
+
+// The feed stops keeping samples for captured() once they wait with no one to take them: the
+// last receiver's going is noticed here, not in disconnectNotify(), which is told with Qt's own
+// lock held and not at all when a receiver is deleted. A receiver may disconnect while it is given
+// samples (a recording that stops): the rest are lent only to whoever is still connected.
+void AudioCapture::deliver()
+{
+    if (!isConsumed()) {
+        m_feed.follow(false);
+        return;
+    }
+    m_feed.takeWaiting(&m_batch);
+    for (qsizetype at = 0; at < m_batch.size() && isConsumed(); at += BatchSamples)
+        emit captured(m_batch.constData() + at, std::min(BatchSamples, m_batch.size() - at));
+}
+
+// What was lent before the news ends at the block that moved the squelch (a recording closed
+// here holds no more than that); the rest follows it.
+void AudioCapture::tellSquelch(bool open, qint64 position)
+{
+    if (isConsumed())
+        deliver();
+    emit squelchChanged(open, position);
+    m_feed.squelchHeard();
+    if (isConsumed())
+        deliver();
+}
+
+void AudioCapture::DirectRelay::squelchChanged(bool open, qint64 position)
+{
+    m_capture->tellSquelch(open, position);
+}
+
+void AudioCapture::DirectRelay::levelMeasured(double db)
+{
+    emit m_capture->levelMeasured(db);
+}
+
+void AudioCapture::DirectRelay::samplesWaiting()
+{
+    m_capture->deliver();
 }

@@ -5,19 +5,18 @@
 #include "audio/LineSquelch.h"
 #include "audio/SignalStrength.h"
 
-namespace {
-
-constexpr qint64 SamplesPerMs = BlockLevels::SampleRate / 1000;
-
-} // namespace
+static_assert(Recorder::PreRollMs < CaptureFeed::HistoryMs, "the capture holds a recording's pre-roll");
 
 AudioChannel::AudioChannel(std::function<RecordingSubject()> subject, QObject* parent)
     : QObject(parent),
       m_capture(new AudioCapture(this)),
-      m_recorder(new Recorder(std::move(subject), this)),
+      m_recorder(new Recorder(
+          std::move(subject), [this](qint64 from) { return m_capture->heldSince(from); }, this)),
       m_s9Db(SignalStrength::DefaultS9Db)
 {
-    connect(m_capture, &AudioCapture::captured, this, &AudioChannel::take, Qt::DirectConnection);
+    m_capture->setSquelch(m_squelchSettings);
+    connect(m_capture, &AudioCapture::levelMeasured, this, &AudioChannel::takeLevel);
+    connect(m_capture, &AudioCapture::squelchChanged, this, &AudioChannel::levelSquelchChanged);
     connect(m_capture, &AudioCapture::stopped, this, &AudioChannel::inputStopped);
     connect(m_capture, &AudioCapture::lost, this, [this](const QString& description) {
         emit problem(QStringLiteral("The sound input %1 is gone; it is taken again when it returns.").arg(description));
@@ -25,6 +24,7 @@ AudioChannel::AudioChannel(std::function<RecordingSubject()> subject, QObject* p
     connect(m_capture, &AudioCapture::failed, this, &AudioChannel::problem);
     connect(m_recorder, &Recorder::started, this, &AudioChannel::recordingStarted);
     connect(m_recorder, &Recorder::finished, this, &AudioChannel::recordingFinished);
+    connect(m_recorder, &Recorder::finished, this, [this] { feedRecorder(false); });
     connect(m_recorder, &Recorder::failed, this, &AudioChannel::problem);
 }
 
@@ -42,7 +42,8 @@ bool AudioChannel::isCapturing() const
 
 void AudioChannel::setSquelch(const SquelchSettings& settings)
 {
-    m_levelSquelch.setSettings(settings);
+    m_squelchSettings = settings;
+    m_capture->setSquelch(settings);
 }
 
 void AudioChannel::setSquelchLine(std::unique_ptr<ModemLineReader> reader, const SquelchLine& line)
@@ -50,8 +51,8 @@ void AudioChannel::setSquelchLine(std::unique_ptr<ModemLineReader> reader, const
     clearSquelchLine();
     m_lineSquelch = new LineSquelch(std::move(reader), line, this);
     connect(m_lineSquelch, &LineSquelch::changed, this,
-            [this](bool open) { setOpen(open, m_levels.samplesTaken()); });
-    setOpen(m_lineSquelch->isOpen(), m_levels.samplesTaken());
+            [this](bool open) { setOpen(open, m_capture->samplesTaken()); });
+    setOpen(m_lineSquelch->isOpen(), m_capture->samplesTaken());
 }
 
 void AudioChannel::clearSquelchLine()
@@ -60,7 +61,7 @@ void AudioChannel::clearSquelchLine()
         return;
     delete m_lineSquelch;
     m_lineSquelch = nullptr;
-    setOpen(m_levelSquelch.isOpen(), m_levels.samplesTaken());
+    setOpen(m_levelOpen, m_capture->samplesTaken());
 }
 
 std::optional<SquelchLine> AudioChannel::squelchLine() const
@@ -98,32 +99,33 @@ std::optional<int> AudioChannel::rawStrength() const
     return std::nullopt;
 }
 
-void AudioChannel::take(const qint16* samples, qsizetype count)
+qint64 AudioChannel::samplesCaptured() const
 {
-    // The recorder holds the samples before the squelch hears them, so that a recording opened
-    // by this block has the block itself and what came before.
-    m_recorder->take(samples, count);
-    m_levels.feed(samples, count, [this](double db, qint64 samplesSoFar) { takeLevel(db, samplesSoFar); });
+    return m_capture->samplesTaken();
 }
 
-void AudioChannel::takeLevel(double db, qint64 samplesSoFar)
+void AudioChannel::takeLevel(double db)
 {
     m_level = db;
-    if (!m_lineSquelch && m_levelSquelch.take(db, samplesSoFar / SamplesPerMs))
-        setOpen(m_levelSquelch.isOpen(), samplesSoFar - BlockLevels::BlockSamples);
-    if (samplesSoFar - m_lastReportSamples >= LevelReportMs * SamplesPerMs) {
-        m_lastReportSamples = samplesSoFar;
-        emit levelChanged(db);
-    }
+    emit levelChanged(db);
+}
+
+// The level squelch runs while a squelch line is followed too, so that it is right at once when
+// the line is let go.
+void AudioChannel::levelSquelchChanged(bool open, qint64 position)
+{
+    m_levelOpen = open;
+    if (!m_lineSquelch)
+        setOpen(open, position);
 }
 
 void AudioChannel::inputStopped()
 {
     m_recorder->inputStopped();
-    m_levelSquelch.reset();
+    m_levelOpen = false;
     m_level = BlockLevels::FloorDb;
     if (!m_lineSquelch)
-        setOpen(false, m_levels.samplesTaken());
+        setOpen(false, m_capture->samplesTaken());
     emit levelChanged(m_level);
 }
 
@@ -132,9 +134,21 @@ void AudioChannel::setOpen(bool open, qint64 position)
     if (open == m_open)
         return;
     m_open = open;
-    if (open)
+    if (open && m_recorder->isOn() && !m_recorder->isRecording()) {
+        // Connected first, so that what is held before the opening runs on into what is lent.
+        feedRecorder(true);
         m_recorder->squelchOpened(position);
-    else
+        feedRecorder(m_recorder->isRecording());
+    } else if (!open) {
         m_recorder->squelchClosed();
+    }
     emit squelchChanged(open);
+}
+
+void AudioChannel::feedRecorder(bool on)
+{
+    if (on && !m_recorderFeed)
+        m_recorderFeed = connect(m_capture, &AudioCapture::captured, m_recorder, &Recorder::take, Qt::DirectConnection);
+    else if (!on && m_recorderFeed)
+        disconnect(m_recorderFeed);
 }

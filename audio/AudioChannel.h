@@ -2,6 +2,7 @@
 #pragma once
 
 #include "audio/BlockLevels.h"
+#include "audio/CaptureFeed.h"
 #include "audio/LevelSquelch.h"
 #include "audio/ModemLine.h"
 #include "audio/Recorder.h"
@@ -23,7 +24,7 @@ class AudioChannel : public QObject
     Q_OBJECT
 public:
     // The meter is told of the level no more often than this.
-    static constexpr int LevelReportMs = 50;
+    static constexpr int LevelReportMs = CaptureFeed::LevelReportMs;
 
     explicit AudioChannel(std::function<RecordingSubject()> subject, QObject* parent = nullptr);
     ~AudioChannel() override;
@@ -36,7 +37,7 @@ public:
     bool isCapturing() const;
 
     void setSquelch(const SquelchSettings& settings);
-    const SquelchSettings& squelch() const { return m_levelSquelch.settings(); }
+    const SquelchSettings& squelch() const { return m_squelchSettings; }
     // The squelch follows this line instead of the level; nullptr goes back to the level.
     void setSquelchLine(std::unique_ptr<ModemLineReader> reader, const SquelchLine& line);
     void clearSquelchLine();
@@ -46,7 +47,7 @@ public:
     void setS9Level(double db) { m_s9Db = db; }
     double s9Level() const { return m_s9Db; }
 
-    // The latest block's level in dBFS, while an input is captured.
+    // The latest level in dBFS (at most LevelReportMs old), while an input is captured.
     std::optional<double> level() const;
     // Open or closed, while there is something to tell it from (an input, or a squelch line).
     std::optional<bool> squelchOpen() const;
@@ -55,7 +56,7 @@ public:
     std::optional<int> strength() const;
     std::optional<int> rawStrength() const;
     // Samples captured since this channel was made, over every input it had.
-    qint64 samplesCaptured() const { return m_levels.samplesTaken(); }
+    qint64 samplesCaptured() const;
 
 signals:
     // The latest level, at most every LevelReportMs; nullopt-like FloorDb when the input stops.
@@ -67,18 +68,20 @@ signals:
     void problem(const QString& message);
 
 private:
-    void take(const qint16* samples, qsizetype count);
-    void takeLevel(double db, qint64 samplesSoFar);
+    void takeLevel(double db);
+    void levelSquelchChanged(bool open, qint64 position);
     void inputStopped();
     void setOpen(bool open, qint64 position);
+    // The recorder is given the samples while it records, and only then.
+    void feedRecorder(bool on);
 
     AudioCapture* m_capture;
     Recorder* m_recorder;
     LineSquelch* m_lineSquelch = nullptr;
-    BlockLevels m_levels;
-    LevelSquelch m_levelSquelch;
+    SquelchSettings m_squelchSettings;
     double m_s9Db;
     double m_level = BlockLevels::FloorDb;
-    qint64 m_lastReportSamples = 0;
+    bool m_levelOpen = false;
     bool m_open = false;
+    QMetaObject::Connection m_recorderFeed;
 };

@@ -10,10 +10,10 @@ constexpr qint64 SpaceCheckSamples = Recorder::SampleRate / 2;
 
 } // namespace
 
-Recorder::Recorder(std::function<RecordingSubject()> subject, QObject* parent)
+Recorder::Recorder(std::function<RecordingSubject()> subject, Held held, QObject* parent)
     : QObject(parent),
       m_subject(std::move(subject)),
-      m_history(SampleRate * PreRollMs / 1000 + SampleRate / 2)
+      m_held(std::move(held))
 {
 }
 
@@ -32,7 +32,6 @@ void Recorder::setSettings(const RecordingSettings& settings)
 
 void Recorder::take(const qint16* samples, qsizetype count)
 {
-    m_history.append(samples, count);
     if (m_file.isOpen())
         writeOrStop(samples, count);
 }
@@ -51,7 +50,6 @@ void Recorder::squelchClosed()
 void Recorder::inputStopped()
 {
     finish();
-    m_history.clear();
 }
 
 void Recorder::begin(qint64 position)
@@ -68,7 +66,7 @@ void Recorder::begin(qint64 position)
     }
     m_sinceSpaceCheck = SpaceCheckSamples;
     emit started(path);
-    const QList<qint16> before = m_history.since(position - SampleRate * PreRollMs / 1000);
+    const QList<qint16> before = m_held(position - SampleRate * PreRollMs / 1000);
     writeOrStop(before.constData(), before.size());
 }
 

@@ -3,8 +3,8 @@
 
 #include "audio/RecordingFile.h"
 #include "audio/RecordingFolder.h"
-#include "audio/SampleHistory.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -31,8 +31,11 @@ public:
     // Recording stops, with the file finished cleanly, once the disk has no more than this free.
     static constexpr qint64 ReserveBytes = 256 * 1024;
 
-    // subject tells the frequency and mode when a recording begins.
-    explicit Recorder(std::function<RecordingSubject()> subject, QObject* parent = nullptr);
+    // The samples held from a position on, up to the first that take() will be given next.
+    using Held = std::function<QList<qint16>(qint64 from)>;
+
+    // subject tells the frequency and mode when a recording begins; held gives its pre-roll.
+    Recorder(std::function<RecordingSubject()> subject, Held held, QObject* parent = nullptr);
     ~Recorder() override;
 
     // Recording on into this folder; an empty folder turns it off (closing the file in hand).
@@ -42,9 +45,10 @@ public:
     bool isRecording() const { return m_file.isOpen(); }
     QString currentPath() const { return m_file.path(); }
 
-    // Every sample captured, in order; position is the count of samples captured before them.
+    // The samples after those held, in order, while recording.
     void take(const qint16* samples, qsizetype count);
-    // The squelch opened at this sample position, or closed.
+    // The squelch opened at this sample position (the count of samples captured before it), or
+    // closed.
     void squelchOpened(qint64 position);
     void squelchClosed();
     // The input went away or was changed: the file in hand ends here.
@@ -63,8 +67,8 @@ private:
     void stop(const QString& message);
 
     std::function<RecordingSubject()> m_subject;
+    Held m_held;
     RecordingSettings m_settings;
-    SampleHistory m_history;
     RecordingFile m_file;
     qint64 m_sinceSpaceCheck = 0;
     bool m_stopped = false;

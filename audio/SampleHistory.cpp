@@ -27,17 +27,27 @@ void SampleHistory::append(const qint16* samples, qsizetype count)
 
 QList<qint16> SampleHistory::since(qint64 from) const
 {
-    const qint64 first = std::max(from, begin());
-    const qsizetype count = qsizetype(std::max<qint64>(0, m_end - first));
-    const qsizetype capacity = m_ring.size();
     QList<qint16> samples;
-    samples.reserve(count);
-    qsizetype index = (m_next - count + capacity) % capacity;
-    for (qsizetype i = 0; i < count; ++i) {
-        samples.append(m_ring[index]);
-        index = (index + 1) % capacity;
-    }
+    copy(from, m_end, &samples);
     return samples;
+}
+
+// In two copies at most, as append: the owner's thread takes what was captured this way.
+void SampleHistory::copy(qint64 from, qint64 to, QList<qint16>* into) const
+{
+    const qint64 first = std::max(from, begin());
+    const qint64 last = std::min(to, m_end);
+    if (last <= first)
+        return;
+    const qsizetype count = qsizetype(last - first);
+    const qsizetype capacity = m_ring.size();
+    const qsizetype start = qsizetype((m_next - (m_end - first) % capacity + capacity) % capacity);
+    const qsizetype toTheEnd = std::min(count, capacity - start);
+    const qsizetype at = into->size();
+    into->resize(at + count);
+    qint16* out = into->data() + at;
+    std::copy_n(m_ring.constData() + start, toTheEnd, out);
+    std::copy_n(m_ring.constData(), count - toTheEnd, out + toTheEnd);
 }
 
 void SampleHistory::clear()

@@ -19,6 +19,9 @@ public:
     qint64 begin() const { return m_end - m_size; }
     // The samples from position from (or the oldest held, if later) to the end.
     QList<qint16> since(qint64 from) const;
+    // The samples from position from (or the oldest held) up to position to (or the end),
+    // appended to into.
+    void copy(qint64 from, qint64 to, QList<qint16>* into) const;
     void clear();
 
 private:

@@ -171,7 +171,7 @@ FedHour feedAnHour()
     for (int block = 0; block < HourBlocks; ++block) {
         const bool signal = block % CycleBlocks >= 20 * BlocksPerSecond;
         const QByteArray& bytes = signal ? tone : hiss.at(block % hiss.size());
-        emit channel.capture()->captured(reinterpret_cast<const qint16*>(bytes.constData()), BlockSamples);
+        channel.capture()->take(reinterpret_cast<const qint16*>(bytes.constData()), BlockSamples);
         if (block == 60 * BlocksPerSecond)
             hour.rssAfterAMinuteMiB = residentMiB();
     }

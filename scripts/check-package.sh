@@ -53,7 +53,7 @@ grep -q '^ExecStart=/usr/bin/vexar --headless --rigctld 127.0.0.1:4532$' \
     "$root/usr/lib/systemd/user/vexar-headless.service" || fail "the headless service runs something else"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for library in libqt6serialport6 libqt6widgets6 libqt6core6 libqt6httpserver6 libqt6websockets6; do
+for library in libqt6serialport6 libqt6widgets6 libqt6core6 libqt6httpserver6 libqt6websockets6 libpulse0; do
     [[ "$depends" == *"$library"* ]] || fail "Depends does not name $library"
 done
 # The About box reads the version block from the program; stripping must leave it in.

@@ -8,6 +8,8 @@ VEXAR_PACKAGES=(
     fonts-dejavu-core xvfb xauth imagemagick x11-utils
     libhamlib-utils python3-hamlib
     qt6-multimedia-dev libsndfile1-dev
+    # The capture of the receiver's audio, on libpulse's own thread.
+    libpulse-dev
     # The browser remote's server.
     qt6-httpserver-dev qt6-websockets-dev libopus-dev
     # The tests' private sound server and its command-line client.
