@@ -79,6 +79,11 @@ void HeadlessRadio::setAudio(const AudioChannel* audio)
         m_web->setAudio(audio);
 }
 
+void HeadlessRadio::setScanner(Scanner* scanner)
+{
+    m_radio->setScanner(scanner);
+}
+
 void HeadlessRadio::setWebAccess(const QString& passwordHash, const std::optional<QSslConfiguration>& tls)
 {
     if (!m_web)

@@ -12,6 +12,7 @@ class AudioChannel;
 class LinkRadio;
 class QTimer;
 class RigctlServer;
+class Scanner;
 class WebRemote;
 
 // Vexar without a window: opens the radio's port, looks for the radio with the link's search,
@@ -34,6 +35,8 @@ public:
     ReceiverLink* link() const { return m_link; }
     // The network servers' squelch and signal strength, and the page's level, come from this audio.
     void setAudio(const AudioChannel* audio);
+    // rigctld clients start and stop this scan (--scan).
+    void setScanner(Scanner* scanner);
 
     // Who may use the page: the password's hash and TLS (app/WebAccessOptions).
     void setWebAccess(const QString& passwordHash, const std::optional<QSslConfiguration>& tls);

@@ -148,6 +148,7 @@ int runHeadless(int argc, char* argv[], const ServerOptions& options, const Comm
             return scanner->channel()->hertz;
         });
         QObject::connect(&radio, &HeadlessRadio::found, scan.get(), &HeadlessScan::start);
+        radio.setScanner(scanner);
     }
     if (!radio.start())
         return 1;
