@@ -3,9 +3,7 @@
 
 #include "app/WebAccessOptions.h"
 
-#include "bookmarks/BookmarkList.h"
 #include "link/ReceiverLink.h"
-#include "scan/ScanList.h"
 #include "server/LinkRadio.h"
 #include "server/RigctlServer.h"
 #include "web/WebRemote.h"
@@ -84,17 +82,18 @@ void HeadlessRadio::setAudio(const AudioChannel* audio)
         m_web->setAudio(audio);
 }
 
-void HeadlessRadio::setWebFeatures(BookmarkList* bookmarks, const ListeningHistory* history, Scanner* scanner,
-                                   const QString& scanList)
+void HeadlessRadio::setWebFeatures(BookmarkList* bookmarks, const ListeningHistory* history, Scanner* scanner)
 {
     if (!m_web)
         return;
     m_web->setBookmarks(bookmarks);
     m_web->setListeningHistory(history);
-    // Headless mode has no memory channels to scan, as with --scan.
-    m_web->setScanner(
-        scanner, [scanList] { return scanList; },
-        [bookmarks] { return ScanMaterial{bookmarks ? bookmarks->bookmarks() : QList<Bookmark>{}, {}}; });
+    m_web->setScanner(scanner);
+}
+
+void HeadlessRadio::setScanner(Scanner* scanner)
+{
+    m_radio->setScanner(scanner);
 }
 
 void HeadlessRadio::setWebAccess(const QString& passwordHash, const std::optional<QSslConfiguration>& tls)

@@ -17,6 +17,7 @@ struct ScanMaterial;
 class LinkRadio;
 class QTimer;
 class RigctlServer;
+class Scanner;
 class WebRemote;
 
 // Vexar without a window: opens the radio's port, looks for the radio with the link's search,
@@ -39,11 +40,12 @@ public:
     ReceiverLink* link() const { return m_link; }
     // The network servers' squelch and signal strength, and the page's level, come from this audio.
     void setAudio(const AudioChannel* audio);
+    // rigctld clients start and stop this scan (--scan).
+    void setScanner(Scanner* scanner);
 
     // What the page lists and works besides the radio: the bookmarks, the listening log, and
     // the scan of the list named by --scan (none without it).
-    void setWebFeatures(BookmarkList* bookmarks, const ListeningHistory* history, Scanner* scanner,
-                        const QString& scanList);
+    void setWebFeatures(BookmarkList* bookmarks, const ListeningHistory* history, Scanner* scanner);
 
     // Who may use the page: the password's hash and TLS (app/WebAccessOptions).
     void setWebAccess(const QString& passwordHash, const std::optional<QSslConfiguration>& tls);

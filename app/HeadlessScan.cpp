@@ -37,6 +37,11 @@ HeadlessScan::HeadlessScan(ReceiverLink* link, AudioChannel* audio, RestRecorder
     m_scanner->setLockouts(m_lockouts);
     connect(m_scanner, &Scanner::activeChanged, rests, &RestRecorder::setScanning);
     connect(audio, &AudioChannel::recordingStarted, m_scanner, &Scanner::takeRecording);
+    // Started here or by a rigctld client.
+    connect(m_scanner, &Scanner::activeChanged, this, [this](bool active) {
+        if (active)
+            logLine(QStringLiteral("scanning %1: %2 channels").arg(m_scanner->listName()).arg(m_scanner->channels().size()));
+    });
     connect(m_scanner, &Scanner::stoppedAt, this, [](const ScanStop& stop) {
         logLine(QStringLiteral("scan stopped at %1%2")
                     .arg(channelText(stop.channel), stop.priority ? QStringLiteral(", the priority channel") : QString()));
@@ -68,16 +73,17 @@ bool HeadlessScan::prepare(const QList<Bookmark>& bookmarks)
     if (!m_lockouts->loadReport().isEmpty())
         logLine(QStringLiteral("error: %1").arg(m_lockouts->loadReport()));
     // The memory channels are read by the window; headless mode has none to scan.
-    const ScanMaterial material{bookmarks, {}};
+    const ScanMaterial material{bookmarks, {}, std::nullopt};
     QString problem;
-    const std::optional<ScanList> list = findScanList(m_options.list, saved.lists, material, &problem);
-    const std::optional<QList<ScanChannel>> channels = list ? scanChannels(*list, material, &problem) : std::nullopt;
-    if (!channels) {
+    const std::optional<ChosenScanList> chosen = chooseScanList(m_options.list, saved.lists, material, &problem);
+    if (!chosen) {
         logLine(QStringLiteral("error: no scan: %1").arg(problem));
         return false;
     }
-    m_list = *list;
-    m_channels = *channels;
+    m_list = chosen->list;
+    m_channels = chosen->channels;
+    // What a rigctld client's scan starts, again after a stop.
+    m_scanner->choose(m_list.name, m_channels);
     return true;
 }
 
@@ -96,6 +102,5 @@ void HeadlessScan::tryStart()
         return;
     }
     m_wanted = false;
-    if (m_scanner->start(m_list.name, m_channels))
-        logLine(QStringLiteral("scanning %1: %2 channels").arg(m_list.name).arg(m_scanner->channels().size()));
+    m_scanner->start(m_list.name, m_channels);
 }

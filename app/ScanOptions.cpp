@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/ScanOptions.h"
 
-#include "formats/ModeText.h"
-#include "frequency/BandPlan.h"
-#include "frequency/FrequencyInput.h"
+#include "scan/ScanPriority.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -65,21 +63,11 @@ ScanTiming timing(const QString& text)
 
 ScanChannel priority(const QString& text)
 {
-    const QStringList parts = text.split(u':');
-    const FrequencyInput input = parseFrequencyInput(parts.first());
-    if (parts.size() > 2 || !input.ok())
-        fail(QStringLiteral("--scan-priority takes FREQ[:MODE], not '%1': %2.")
-                 .arg(text, input.ok() ? QStringLiteral("one mode at most") : input.error));
-    if (const std::optional<QString> problem = BandPlan::bandProblem(input.hertz))
-        fail(QStringLiteral("--scan-priority %1: %2.").arg(text, *problem));
-    ScanChannel channel{input.hertz, std::nullopt, QStringLiteral("priority")};
-    if (parts.size() == 2) {
-        channel.mode = ModeText::fromName(parts.at(1));
-        if (!channel.mode)
-            fail(QStringLiteral("--scan-priority %1: '%2' is no mode: AM, FMW, FMN, SSB, CW, LSB or USB.")
-                     .arg(text, parts.at(1)));
-    }
-    return channel;
+    QString problem;
+    const std::optional<ScanChannel> channel = ScanPriority::parse(text, &problem);
+    if (!channel)
+        fail(QStringLiteral("--scan-priority %1.").arg(problem));
+    return *channel;
 }
 
 } // namespace

@@ -159,8 +159,9 @@ int runHeadless(int argc, char* argv[], const ServerOptions& options, const Comm
             return scanner->channel()->hertz;
         });
         QObject::connect(&radio, &HeadlessRadio::found, scan.get(), &HeadlessScan::start);
+        radio.setScanner(scanner);
     }
-    radio.setWebFeatures(bookmarks.get(), history.get(), scan ? scan->scanner() : nullptr, scanOptions.list);
+    radio.setWebFeatures(bookmarks.get(), history.get(), scan ? scan->scanner() : nullptr);
     if (!radio.start())
         return 1;
     const int status = QCoreApplication::exec();

@@ -44,6 +44,7 @@ bool TfrmReceiver::ShareRadio(const QHostAddress& address, quint16 port)
     if (!m_sharedRadio) {
         m_sharedRadio = new LinkRadio(link, this);
         m_sharedRadio->setAudio(m_audio.get());
+        m_sharedRadio->setScanner(m_scanner);
     }
     auto* server = new RigctlServer(m_sharedRadio, this);
     server->setObjectName(QStringLiteral("rigctlServer"));

@@ -242,6 +242,7 @@ private:
     void mnuRecordClick();
     // The PC's scan.
     void createScan();
+    void restoreScan();
     void mnuScanClick();
     // The bookmarks, and the memory channels as last read, for a scan starting now.
     ScanMaterial ScanMaterialNow() const;

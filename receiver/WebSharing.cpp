@@ -36,11 +36,8 @@ bool TfrmReceiver::ServeWebPage(const QHostAddress& address, quint16 port)
     server->setAudio(m_audio.get());
     server->setBookmarks(m_bookmarks);
     server->setListeningHistory(m_listening);
-    // The page's Start scans what the scan panel would: the list in its box, or before the panel
-    // was first opened the list scanned last.
-    server->setScanner(
-        m_scanner, [this] { return m_scanPanel ? m_scanPanel->chosenList() : m_scanner->listName(); },
-        [this] { return ScanMaterialNow(); });
+    // The page's Start scans the list the scan panel has chosen, as a rigctld client's does.
+    server->setScanner(m_scanner);
     server->setPasswordHash(m_webPasswordHash);
     if (m_webTls)
         server->setTls(*m_webTls);

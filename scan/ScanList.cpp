@@ -150,3 +150,34 @@ std::optional<ScanList> findScanList(const QString& name, const QList<ScanList>&
     *problem = QStringLiteral("No scan list and no bookmark tag is named '%1'").arg(wanted);
     return std::nullopt;
 }
+
+std::optional<ChosenScanList> chooseScanList(const QString& name, const QList<ScanList>& saved,
+                                             const ScanMaterial& material, QString* problem)
+{
+    const std::optional<ScanList> list = findScanList(name, saved, material, problem);
+    if (!list)
+        return std::nullopt;
+    std::optional<QList<ScanChannel>> channels = scanChannels(*list, material, problem);
+    if (!channels)
+        return std::nullopt;
+    return ChosenScanList{*list, std::move(*channels)};
+}
+
+std::optional<QString> listNameProblem(const QString& name, const QList<ScanList>& saved)
+{
+    const QString wanted = name.trimmed();
+    if (wanted.isEmpty())
+        return QStringLiteral("Type a name to save the list under");
+    for (const QChar character : wanted) {
+        if (character == u'[' || character == u']' || character.category() == QChar::Other_Control)
+            return QStringLiteral("A scan list's name cannot hold [, ] or control characters: '%1'").arg(wanted);
+    }
+    // The panel and --scan read a name of that form as a range, never as the list.
+    if (ScanRange::looksLikeRange(wanted))
+        return QStringLiteral("'%1' reads as a range: give the list a name of words").arg(wanted);
+    for (const ScanList& list : saved) {
+        if (list.name.compare(wanted, Qt::CaseInsensitive) == 0)
+            return QStringLiteral("A scan list named '%1' is saved already: choose another name").arg(list.name);
+    }
+    return std::nullopt;
+}

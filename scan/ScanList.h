@@ -49,6 +49,9 @@ struct ScanMaterial
     QList<Bookmark> bookmarks;
     // The memory channels holding something, as last read from the radio, with their names.
     QList<ScanChannel> memoryChannels;
+    // Where the radio is, in its mode: what the panel takes for a priority channel. None without
+    // a radio.
+    std::optional<ScanChannel> tuned;
 };
 
 // The channels of a list, or nothing with one sentence saying why there are none: an unknown
@@ -60,3 +63,16 @@ std::optional<QList<ScanChannel>> scanChannels(const ScanList& list, const ScanM
 // name that is none of these.
 std::optional<ScanList> findScanList(const QString& name, const QList<ScanList>& saved, const ScanMaterial& material,
                                      QString* problem);
+
+// A name as findScanList() reads it, with its channels now.
+struct ChosenScanList
+{
+    ScanList list;
+    QList<ScanChannel> channels;
+};
+std::optional<ChosenScanList> chooseScanList(const QString& name, const QList<ScanList>& saved,
+                                             const ScanMaterial& material, QString* problem);
+
+// Why a list cannot be saved under this name, beside the lists saved: none, a name the lists'
+// file cannot hold, one that would read as a range, or one taken (in any case); nothing when it can.
+std::optional<QString> listNameProblem(const QString& name, const QList<ScanList>& saved);

@@ -55,6 +55,8 @@ bool Scanner::start(const QString& list, const QList<ScanChannel>& channels)
         emit problem(why);
         return false;
     };
+    // Chosen even when it cannot start now: a client may start it once the radio is there.
+    choose(list, channels);
     if (!m_link->isOpen() || !m_link->found())
         return refuse(QStringLiteral("No scan: the radio is not connected"));
     if (!m_squelch->isAvailable())
@@ -90,6 +92,23 @@ bool Scanner::start(const QString& list, const QList<ScanChannel>& channels)
     startPriorityTimer();
     next();
     return true;
+}
+
+void Scanner::choose(const QString& list, const QList<ScanChannel>& channels)
+{
+    m_chosenList = list;
+    m_chosenChannels = channels;
+}
+
+bool Scanner::startChosen()
+{
+    if (isActive())
+        return true;
+    if (!hasChosen()) {
+        emit problem(QStringLiteral("No scan: no scan list has been chosen"));
+        return false;
+    }
+    return start(m_chosenList, m_chosenChannels);
 }
 
 void Scanner::stop()

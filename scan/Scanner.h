@@ -50,7 +50,16 @@ public:
 
     // Sweeps the channels under the list's name. False, with problem() said, when it cannot: no
     // radio, no squelch to scan by, no channel the radio can tune with its band switch where it is.
+    // The list becomes the chosen one.
     bool start(const QString& list, const QList<ScanChannel>& channels);
+    // The list a scan started from elsewhere (a network client) sweeps: what the panel or --scan
+    // has chosen last, started or not.
+    void choose(const QString& list, const QList<ScanChannel>& channels);
+    bool hasChosen() const { return !m_chosenChannels.isEmpty(); }
+    QString chosenList() const { return m_chosenList; }
+    // Starts the chosen list, or goes on scanning when a scan is on; false, with problem() said,
+    // when none has been chosen or it cannot start.
+    bool startChosen();
     // Ends the scan (ended with no reason); the radio stays where it is.
     void stop();
     // Goes on to the next channel now.
@@ -142,6 +151,8 @@ private:
     Step m_step = Step::None;
     QString m_list;
     QList<ScanChannel> m_channels;
+    QString m_chosenList;
+    QList<ScanChannel> m_chosenChannels;
     qsizetype m_index = -1;
     std::optional<ScanChannel> m_tunedChannel;
     QByteArray m_frame; // the set-frequency frame waited for

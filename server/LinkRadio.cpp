@@ -5,6 +5,7 @@
 
 #include "frequency/BandPlan.h"
 #include "link/ReceiverLink.h"
+#include "scan/Scanner.h"
 
 #include <QDebug>
 
@@ -184,4 +185,22 @@ std::optional<RadioBackend::Strength> LinkRadio::strength() const
     if (!overS9 || !raw)
         return std::nullopt;
     return Strength{*overS9, *raw};
+}
+
+void LinkRadio::setScanner(Scanner* scanner)
+{
+    m_scanner = scanner;
+}
+
+RadioBackend::Result LinkRadio::scan(ScanOperation operation)
+{
+    if (!m_scanner)
+        return Result::Unavailable;
+    if (operation == ScanOperation::Stop) {
+        m_scanner->stop();
+        return Result::Ok;
+    }
+    if (!m_link->isOpen() || !m_link->found())
+        return Result::NoRadio;
+    return m_scanner->startChosen() ? Result::Ok : Result::Refused;
 }

@@ -7,6 +7,7 @@
 
 class AudioChannel;
 class ReceiverLink;
+class Scanner;
 
 // The radio as the link knows it, for the network server: reads answer from the link's state,
 // tunings and mode changes go through its queue like everyone else's. While the link simulates,
@@ -33,10 +34,15 @@ public:
     std::optional<bool> squelchOpen() const override;
     std::optional<Strength> strength() const override;
 
+    // Clients start and stop this scanner, while it lives; none without it.
+    void setScanner(Scanner* scanner);
+    Result scan(ScanOperation operation) override;
+
 private:
     // False, after telling done why, when no memory command can go to the radio.
     bool takesMemoryCommands(const Done& done) const;
 
     ReceiverLink* m_link;
     QPointer<const AudioChannel> m_audio;
+    QPointer<Scanner> m_scanner;
 };

@@ -59,4 +59,14 @@ public:
     };
     virtual std::optional<bool> squelchOpen() const { return std::nullopt; }
     virtual std::optional<Strength> strength() const { return std::nullopt; }
+
+    // The PC's scan, where there is one: Start sweeps the list the window or --scan has chosen
+    // (Ok at once when a scan is already on), Stop ends it and leaves the radio where it is.
+    // Unavailable without a scanner; NoRadio without a radio; Refused when no list has been
+    // chosen or the scan cannot start (the scanner tells the listener why).
+    enum class ScanOperation {
+        Start,
+        Stop,
+    };
+    virtual Result scan(ScanOperation) { return Result::Unavailable; }
 };

@@ -65,7 +65,10 @@ constexpr char Bandwidths[] = "Bandwidths:\n"
                               "\tFM\tNormal: 15.0000 kHz,\tNarrow: 0.0 Hz,\tWide: 0.0 Hz\n"
                               "\tWFM\tNormal: 150.0000 kHz,\tNarrow: 0.0 Hz,\tWide: 0.0 Hz\n";
 
-// Clients look for "Can get VFO: Y" and the like; what this server answers is a Y.
+// Clients look for "Can get VFO: Y" and the like; what this server answers is a Y. It scans
+// (the PC's scan, "g VFO 0" and "g STOP 0") where the window or --scan gives it a scanner, and
+// answers RPRT -11 where not. \dump_state has no field for the scan operations: Hamlib 4.5's
+// network client reads none and so refuses a VFO scan itself, and sends only STOP.
 constexpr char Capabilities[] = "Can set Frequency:\tY\n"
                                 "Can get Frequency:\tY\n"
                                 "Can set Mode:\tY\n"
@@ -123,7 +126,7 @@ constexpr char Capabilities[] = "Can set Frequency:\tY\n"
                                 "Can set Channel:\tN\n"
                                 "Can get Channel:\tN\n"
                                 "Can ctl Mem/VFO:\tY\n"
-                                "Can Scan:\tN\n"
+                                "Can Scan:\tY\n"
                                 "Can get Info:\tY\n"
                                 "Can get power2mW:\tN\n"
                                 "Can get mW2power:\tN\n";
@@ -158,7 +161,7 @@ constexpr char Caps[] = "Caps dump for model: 3040\n"
                         "Mode list: AM CW USB LSB FM WFM \n"
                         "VFO list: VFOA \n"
                         "VFO Ops: FROM_VFO MCL \n"
-                        "Scan Ops: \n"
+                        "Scan Ops: VFO \n"
                         "Number of banks:\t0\n"
                         "Memory name desc size:\t0\n"
                         "Memories:\n"

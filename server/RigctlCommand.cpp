@@ -38,7 +38,8 @@ constexpr CommandInfo Commands[] = {
     {'P', "set_parm", NA, 2, 2, false, false, "\n"},
     {'p', "get_parm", NA, 1, 1, false, true, "\n"},
     {'G', "vfo_op", Command::VfoOp, 1, 1, false, false, "FROM_VFO MCL \n"},
-    {'g', "scan", NA, 2, 2, false, false, nullptr},
+    // The PC's scan: VFO starts it, STOP ends it.
+    {'g', "scan", Command::Scan, 2, 2, false, false, "VFO \n"},
     {'A', "set_trn", NA, 1, 1, false, false, nullptr},
     {'a', "get_trn", NA, 0, 0, false, true, nullptr},
     {'R', "set_rptr_shift", NA, 1, 1, false, false, nullptr},

@@ -43,6 +43,7 @@ enum class Command : quint8 {
     DumpConf,
     GetLevel,
     GetDcd,
+    Scan,
     Quit,
     NotAvailable,
 };

@@ -71,6 +71,13 @@ constexpr const char* ClearChannel = "MCL";
 constexpr const char* ChannelOperations[] = {"CPY",     "XCHG",      "FROM_VFO", "TO_VFO", "MCL",  "UP",    "DOWN",
                                              "BAND_UP", "BAND_DOWN", "LEFT",     "RIGHT",  "TUNE", "TOGGLE"};
 
+// The scan operations Hamlib knows. The PC's scan sweeps the list the listener chose, which
+// is Hamlib's VFO scan; the radio's own scans (of its memory, a programmed range...) stay the
+// radio's, on its front panel.
+constexpr const char* StartScan = "VFO";
+constexpr const char* StopScan = "STOP";
+constexpr const char* ScanOperations[] = {"STOP", "MEM", "SLCT", "PRIO", "PROG", "DELTA", "VFO", "PLT"};
+
 bool isOneOf(QByteArrayView name, const auto& names)
 {
     for (const char* known : names) {
@@ -273,6 +280,9 @@ RigctlConversation::Outcome RigctlConversation::execute(const Request& request, 
         else
             appendStatus(out, request, NotAvailable);
         break;
+    case Command::Scan:
+        scan(request, out);
+        break;
     case Command::Quit:
         appendReport(out, Ok);
         return Outcome::Quit;
@@ -377,6 +387,23 @@ RigctlConversation::Outcome RigctlConversation::operateChannel(const Request& re
         return wait(request, Ask::ClearChannel);
     appendStatus(out, request, isOneOf(name, ChannelOperations) ? NotAvailable : InvalidParameter);
     return Outcome::Answered;
+}
+
+void RigctlConversation::scan(const Request& request, QByteArray& out)
+{
+    // The channel, which the VFO scan does not use, must still read as rigctld's scanf("%d")
+    // reads it.
+    const QByteArrayView name = request.arguments[0];
+    if (!leadingNumber<int>(request.arguments[1]) || !isOneOf(name, ScanOperations)) {
+        appendStatus(out, request, InvalidParameter);
+        return;
+    }
+    if (name == StartScan)
+        appendStatus(out, request, statusOf(m_radio->scan(RadioBackend::ScanOperation::Start)));
+    else if (name == StopScan)
+        appendStatus(out, request, statusOf(m_radio->scan(RadioBackend::ScanOperation::Stop)));
+    else
+        appendStatus(out, request, NotAvailable);
 }
 
 void RigctlConversation::getLevel(const Request& request, QByteArray& out)

@@ -56,6 +56,7 @@ private:
     void getMemory(const Rigctl::Request& request, QByteArray& out);
     void getVfoInfo(const Rigctl::Request& request, QByteArray& out);
     void getLevel(const Rigctl::Request& request, QByteArray& out);
+    void scan(const Rigctl::Request& request, QByteArray& out);
 
     RadioBackend* m_radio;
     Rigctl::LineReader m_reader;

@@ -46,4 +46,10 @@ inline QString audio()
     return QStringLiteral("\\SOFTWARE\\Vexar\\Audio");
 }
 
+// The PC's scan: its times, the priority channel and the list last chosen in its panel.
+inline QString scan()
+{
+    return QStringLiteral("\\SOFTWARE\\Vexar\\Scan");
+}
+
 } // namespace SettingsKeys

@@ -2,7 +2,6 @@
 #include "web/RemoteScan.h"
 
 #include "frequency/FrequencyText.h"
-#include "scan/ChosenScan.h"
 #include "scan/Scanner.h"
 
 #include <QJsonDocument>
@@ -45,13 +44,11 @@ RemoteScan::RemoteScan(QObject* parent)
 {
 }
 
-void RemoteScan::setScanner(Scanner* scanner, CurrentList currentList, Material material)
+void RemoteScan::setScanner(Scanner* scanner)
 {
     if (m_scanner)
         disconnect(m_scanner, nullptr, this, nullptr);
     m_scanner = scanner;
-    m_currentList = std::move(currentList);
-    m_material = std::move(material);
     m_said.clear();
     if (scanner) {
         connect(scanner, &Scanner::stateChanged, this, &RemoteScan::changed);
@@ -83,7 +80,7 @@ QByteArray RemoteScan::state() const
         {QStringLiteral("type"), QStringLiteral("scan")},
         {QStringLiteral("active"), m_scanner->isActive()},
         {QStringLiteral("state"), stateName(m_scanner->state())},
-        {QStringLiteral("list"), m_scanner->isActive() ? m_scanner->listName() : m_currentList()},
+        {QStringLiteral("list"), m_scanner->isActive() ? m_scanner->listName() : m_scanner->chosenList()},
         {QStringLiteral("channel"), channelOf(m_scanner->isActive() ? m_scanner->channel() : std::nullopt)},
         {QStringLiteral("stoppedAt"), channelOf(stop ? std::optional<ScanChannel>(stop->channel) : std::nullopt)},
         {QStringLiteral("message"), m_said},
@@ -98,15 +95,11 @@ QString RemoteScan::obey(RemoteCommand::ScanAction action)
     if (action == RemoteCommand::ScanAction::Start) {
         if (m_scanner->isActive())
             return QStringLiteral("the scan is running already");
-        QString problem;
-        const std::optional<ChosenScan> chosen = chooseScan(m_currentList(), m_material(), &problem);
-        if (!chosen) {
-            say(QStringLiteral("No scan: %1").arg(problem));
-            return m_said;
-        }
         m_said.clear();
-        // A scan that cannot start says why through the scanner's problem, to every browser.
-        m_scanner->start(chosen->list.name, chosen->channels);
+        // The list the program has chosen, as a rigctld client's start takes it. One that cannot
+        // start says why through the scanner's problem, to every browser; to this one too.
+        if (!m_scanner->startChosen())
+            return m_said;
         return {};
     }
     if (!m_scanner->isActive())

@@ -8,13 +8,11 @@
 #include <QPointer>
 #include <QString>
 
-#include <functional>
-
 class Scanner;
-struct ScanMaterial;
 
 // The scan as the browsers see and work it: the program's scanner (the window's, or headless
-// mode's), asked as its panel asks it. Start scans the list the program has as its current one.
+// mode's), asked as its panel asks it. Start scans the list the program has chosen (the scan
+// panel's, or --scan's), as a rigctld client's start does.
 //   {"type":"scan","active":true,"state":"stopped","list":"Marine",
 //    "channel":{"hertz":156800000,"frequency":"156.8000","name":"Ch 16"},"stoppedAt":{...},
 //    "message":""}
@@ -24,13 +22,10 @@ class RemoteScan : public QObject
 {
     Q_OBJECT
 public:
-    using CurrentList = std::function<QString()>;
-    using Material = std::function<ScanMaterial()>;
-
     explicit RemoteScan(QObject* parent = nullptr);
 
     // None: the browsers are sent nothing of a scan, and refused one.
-    void setScanner(Scanner* scanner, CurrentList currentList, Material material);
+    void setScanner(Scanner* scanner);
     bool hasScanner() const { return !m_scanner.isNull(); }
 
     // Empty without a scanner.
@@ -45,7 +40,5 @@ private:
     void say(const QString& message);
 
     QPointer<Scanner> m_scanner;
-    CurrentList m_currentList;
-    Material m_material;
     QString m_said;
 };

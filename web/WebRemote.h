@@ -14,7 +14,6 @@
 #include <QSslConfiguration>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 class AudioChannel;
@@ -24,7 +23,6 @@ class ListeningHistory;
 class RemoteBookmarks;
 class RemoteScan;
 class Scanner;
-struct ScanMaterial;
 class QHttpServer;
 class QHttpServerRequest;
 class QHttpServerResponse;
@@ -48,11 +46,11 @@ public:
     void setAudio(const AudioChannel* audio);
     // The program's feature cores, which live on elsewhere (WebRemoteFeatures.cpp): the
     // bookmarks browsers list, filter and tune to; the listening log whose latest rows they see
-    // arrive; the scanner they start (on the list currentList names, from what material holds
-    // now), stop, skip on and lock out of.
+    // arrive; the scanner they start (on the list the program has chosen), stop, skip on and
+    // lock out of.
     void setBookmarks(BookmarkList* bookmarks);
     void setListeningHistory(const ListeningHistory* history);
-    void setScanner(Scanner* scanner, std::function<QString()> currentList, std::function<ScanMaterial()> material);
+    void setScanner(Scanner* scanner);
     // The browsers hearing the radio.
     const AudioFanOut* sound() const { return m_sound; }
 

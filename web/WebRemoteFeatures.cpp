@@ -31,10 +31,9 @@ void WebRemote::setListeningHistory(const ListeningHistory* history)
     publishLog();
 }
 
-void WebRemote::setScanner(Scanner* scanner, std::function<QString()> currentList,
-                           std::function<ScanMaterial()> material)
+void WebRemote::setScanner(Scanner* scanner)
 {
-    m_scan->setScanner(scanner, std::move(currentList), std::move(material));
+    m_scan->setScanner(scanner);
 }
 
 // A browser hears of what the program has: the page shows no panel for what it has not.

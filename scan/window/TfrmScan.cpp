@@ -3,8 +3,10 @@
 
 #include "frequency/FrequencyText.h"
 #include "platform/application/Guard.h"
-#include "scan/ChosenScan.h"
+#include "platform/application/Errors.h"
 #include "scan/ScanListFile.h"
+#include "scan/ScanPriority.h"
+#include "scan/ScanSettings.h"
 #include "scan/Scanner.h"
 
 #include <QSet>
@@ -29,8 +31,15 @@ TfrmScan::TfrmScan(Scanner* scanner, std::function<ScanMaterial()> material, QWi
     sbScanSettle->setValue(timing.settleMs);
     sbScanWindow->setValue(timing.windowMs);
     sbScanResume->setValue(timing.resumeMs);
-    for (QSpinBox* box : {sbScanSettle, sbScanWindow, sbScanResume})
+    sbScanPriorityEvery->setValue(timing.priorityEveryMs);
+    if (const std::optional<ScanChannel> priority = scanner->priority())
+        edScanPriority->setText(ScanPriority::text(*priority));
+    for (QSpinBox* box : {sbScanSettle, sbScanWindow, sbScanResume, sbScanPriorityEvery})
         connect(box, &QSpinBox::valueChanged, this, &TfrmScan::takeTiming);
+    connect(edScanPriority, &QLineEdit::editingFinished, this, &TfrmScan::takePriority);
+    connect(btnScanPriorityHere, &QPushButton::clicked, this, &TfrmScan::btnScanPriorityHereClick);
+    connect(btnScanSave, &QPushButton::clicked, this, guardedSlot(this, &TfrmScan::btnScanSaveClick));
+    connect(edScanListName, &QLineEdit::returnPressed, btnScanSave, &QPushButton::click);
     connect(btnScanStart, &QPushButton::clicked, this, guardedSlot(this, &TfrmScan::btnScanStartClick));
     connect(btnScanStop, &QPushButton::clicked, scanner, &Scanner::stop);
     connect(btnScanSkip, &QPushButton::clicked, scanner, &Scanner::skip);
@@ -39,16 +48,29 @@ TfrmScan::TfrmScan(Scanner* scanner, std::function<ScanMaterial()> material, QWi
     connect(btnScanLockOutForGood, &QPushButton::clicked, scanner, &Scanner::lockOutForGood);
     connect(scanner, &Scanner::stateChanged, this, &TfrmScan::showState);
     connect(scanner, &Scanner::channelTuned, this, &TfrmScan::showState);
-    connect(scanner, &Scanner::problem, this, [this](const QString& message) {
-        m_said = message;
-        showState();
+    // A scan started anywhere (here, or by a network client) puts what was said before behind it.
+    connect(scanner, &Scanner::activeChanged, this, [this](bool active) {
+        if (active)
+            say(QString());
     });
-    connect(scanner, &Scanner::ended, this, [this](const QString& why) {
-        m_said = why;
-        showState();
-    });
+    connect(scanner, &Scanner::problem, this, &TfrmScan::say);
+    connect(scanner, &Scanner::ended, this, &TfrmScan::say);
     listNames();
+    if (!scanner->chosenList().isEmpty())
+        cbScanList->setCurrentText(scanner->chosenList());
+    // A list picked from the box, or typed and left, is the one a client's scan starts.
+    connect(cbScanList, &QComboBox::activated, this, guardedSlot(this, &TfrmScan::chooseTyped));
+    connect(cbScanList->lineEdit(), &QLineEdit::editingFinished, this, guardedSlot(this, &TfrmScan::chooseTyped));
     showState();
+}
+
+TfrmScan::~TfrmScan()
+{
+    // A box losing the focus as the panel goes ends its editing: that must not reach a panel
+    // already half taken down.
+    const QList<QLineEdit*> edits = findChildren<QLineEdit*>();
+    for (QLineEdit* edit : edits)
+        disconnect(edit, nullptr, this, nullptr);
 }
 
 void TfrmScan::listNames()
@@ -76,20 +98,92 @@ void TfrmScan::listNames()
 void TfrmScan::btnScanStartClick()
 {
     QString problem;
-    const std::optional<ChosenScan> chosen = chooseScan(cbScanList->currentText(), m_material(), &problem);
+    const std::optional<ChosenScanList> chosen =
+        chooseScanList(cbScanList->currentText(), ScanListFile::load().lists, m_material(), &problem);
     if (!chosen) {
-        m_said = QStringLiteral("No scan: %1").arg(problem);
-        showState();
+        say(QStringLiteral("No scan: %1").arg(problem));
         return;
     }
     m_said.clear();
     m_scanner->start(chosen->list.name, chosen->channels);
+    remember();
     showState();
 }
 
-QString TfrmScan::chosenList() const
+void TfrmScan::chooseTyped()
 {
-    return cbScanList->currentText();
+    // Quietly: what is wrong with the list is said when it is started.
+    QString problem;
+    const std::optional<ChosenScanList> chosen =
+        chooseScanList(cbScanList->currentText(), ScanListFile::load().lists, m_material(), &problem);
+    if (!chosen || chosen->list.name == m_scanner->chosenList())
+        return;
+    m_scanner->choose(chosen->list.name, chosen->channels);
+    remember();
+}
+
+void TfrmScan::btnScanSaveClick()
+{
+    const ScanListFile::Loaded saved = ScanListFile::load();
+    // Saving rewrites the file: lines it could not read would be lost.
+    if (!saved.report.isEmpty()) {
+        say(QStringLiteral("Not saved: mend the scan lists' file first; %1").arg(saved.report));
+        return;
+    }
+    if (const std::optional<QString> problem = listNameProblem(edScanListName->text(), saved.lists)) {
+        say(QStringLiteral("Not saved: %1").arg(*problem));
+        return;
+    }
+    QString problem;
+    const std::optional<ScanList> list = findScanList(cbScanList->currentText(), saved.lists, m_material(), &problem);
+    if (!list) {
+        say(QStringLiteral("Not saved: %1").arg(problem));
+        return;
+    }
+    const QString name = edScanListName->text().trimmed();
+    QList<ScanList> lists = saved.lists;
+    lists.append({name, list->sources});
+    try {
+        ScanListFile::save(lists);
+    } catch (const Error& error) {
+        say(QStringLiteral("Not saved: %1").arg(error.message()));
+        return;
+    }
+    edScanListName->clear();
+    listNames();
+    cbScanList->setCurrentText(name);
+    chooseTyped();
+    say(QStringLiteral("Saved the scan list '%1'").arg(name));
+}
+
+void TfrmScan::btnScanPriorityHereClick()
+{
+    const std::optional<ScanChannel> tuned = m_material().tuned;
+    if (!tuned) {
+        say(QStringLiteral("No priority channel: the radio's frequency is not known"));
+        return;
+    }
+    edScanPriority->setText(ScanPriority::text(*tuned));
+    takePriority();
+}
+
+void TfrmScan::takePriority()
+{
+    const QString text = edScanPriority->text().trimmed();
+    if (text.isEmpty()) {
+        m_scanner->setPriority(std::nullopt);
+    } else {
+        QString problem;
+        const std::optional<ScanChannel> channel = ScanPriority::parse(text, &problem);
+        if (!channel) {
+            say(QStringLiteral("The priority channel %1").arg(problem));
+            return;
+        }
+        m_scanner->setPriority(channel);
+    }
+    if (m_said.contains(QLatin1String("priority channel")))
+        say(QString());
+    remember();
 }
 
 void TfrmScan::btnScanHoldClick()
@@ -106,7 +200,29 @@ void TfrmScan::takeTiming()
     timing.settleMs = sbScanSettle->value();
     timing.windowMs = sbScanWindow->value();
     timing.resumeMs = sbScanResume->value();
+    timing.priorityEveryMs = sbScanPriorityEvery->value();
     m_scanner->setTiming(timing);
+    remember();
+}
+
+void TfrmScan::say(const QString& message)
+{
+    m_said = message;
+    showState();
+}
+
+void TfrmScan::remember()
+{
+    ScanSettings settings;
+    settings.timing = m_scanner->timing();
+    if (const std::optional<ScanChannel> priority = m_scanner->priority())
+        settings.priority = ScanPriority::text(*priority);
+    settings.list = m_scanner->chosenList();
+    try {
+        settings.write();
+    } catch (const Error& error) {
+        say(QStringLiteral("The scan's settings were not saved: %1").arg(error.message()));
+    }
 }
 
 void TfrmScan::showState()
@@ -132,6 +248,9 @@ void TfrmScan::showState()
         break;
     }
     const bool active = state != Scanner::State::Idle;
+    // Said during a scan (a list saved, a lockout not kept): under what the scan is doing.
+    if (active && !m_said.isEmpty())
+        lblScanState->setText(lblScanState->text() + u'\n' + m_said);
     btnScanStop->setEnabled(active);
     btnScanSkip->setEnabled(active);
     btnScanLockOut->setEnabled(active);

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // --scan in headless mode against the virtual receiver heard through a private PulseAudio: the
 // stop on a signal told on standard error, its row in the --listening-log file with its
-// recording and the list's name, a client's tuning pausing the scan, and a name that names no
-// list refused before anything is opened.
+// recording and the list's name, a client's tuning pausing the scan, clients stopping and
+// starting it, and a name that names no list refused before anything is opened.
 
 #include "tests/e2e/HeadlessProgram.h"
 #include "tests/e2e/RigctlClient.h"
 #include "tests/fixtures/PrivatePulseAudio.h"
 #include "tests/fixtures/VirtualRadio.h"
+#include "tests/unit/server/RawClient.h"
 #include "tools/virtual-r7000/FrontPanel.h"
 #include "tools/virtual-r7000/SpeakerOutput.h"
 
@@ -97,6 +98,15 @@ void tst_HeadlessScan::stopsLogsAndPauses()
                               program.log().constData(), 5000);
     QTest::qWait(1000);
     QCOMPARE(line.radio.frequency(), 146'000'000);
+
+    // Hamlib's rigctl stops the scan. Its 4.5 library starts none (it learns no scan operation
+    // from a server and refuses a VFO scan itself): the start goes as the protocol's text.
+    QCOMPARE(RigctlClient(port).run({QStringLiteral("g"), QStringLiteral("STOP"), QStringLiteral("0")}), QString());
+    QTRY_VERIFY2_WITH_TIMEOUT(program.log().contains("vexar: scan stopped\n"), program.log().constData(), 5000);
+    RawClient client(port);
+    QVERIFY(client.send("g VFO 0\n"));
+    QCOMPARE(client.read(7), QByteArray("RPRT 0\n"));
+    QTRY_COMPARE_WITH_TIMEOUT(program.log().count("scanning " + Range.toUtf8() + ": 9 channels"), 2, 5000);
 }
 
 void tst_HeadlessScan::badListRefused_data()

@@ -59,6 +59,13 @@ public:
              [] {});
     }
 
+    Result scan(ScanOperation operation) override
+    {
+        if (scanAnswer == Result::Ok)
+            scans.append(operation == ScanOperation::Start ? QStringLiteral("start") : QStringLiteral("stop"));
+        return scanAnswer;
+    }
+
     std::optional<bool> squelchOpen() const override { return squelch; }
     std::optional<Strength> strength() const override { return signal; }
 
@@ -76,6 +83,10 @@ public:
     QStringList commands;
     // What the radio says to every memory command.
     Result memoryAnswer = Result::Ok;
+    // The scan operations taken ("start", "stop"), and what each is answered: none is taken
+    // where there is no scanner.
+    QStringList scans;
+    Result scanAnswer = Result::Unavailable;
 
 private:
     // A memory command, confirmed a little later as the link confirms one.

@@ -45,6 +45,8 @@ private slots:
     void memoryCommands();
     void audioReadings_data();
     void audioReadings();
+    void scanCommands_data();
+    void scanCommands();
 
 private:
     FakeRadio* m_radio = nullptr;
@@ -339,6 +341,51 @@ void tst_RigctlTranscripts::audioReadings()
     QVERIFY(client.isConnected());
     QVERIFY(client.send(sent));
     QCOMPARE(client.read(expected.size()), expected);
+}
+
+// The PC's scan: a VFO scan starts the list the listener chose, STOP ends it; what is answered,
+// and which operations reach the scanner.
+void tst_RigctlTranscripts::scanCommands_data()
+{
+    QTest::addColumn<QByteArray>("sent");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<QStringList>("taken");
+    QTest::addColumn<int>("answer"); // what the scanner says: a RadioBackend::Result
+
+    using Result = RadioBackend::Result;
+    const auto row = [](const char* name, const char* sent, const char* expected, const QStringList& taken,
+                        Result answer = Result::Ok) {
+        QTest::newRow(name) << QByteArray(sent) << QByteArray(expected) << taken << int(answer);
+    };
+    // Hamlib's network client sends "g STOP 0" and "g VFO 0" for rig_scan().
+    row("start, then stop", "g VFO 0\ng STOP 0\n", "RPRT 0\nRPRT 0\n", {"start", "stop"});
+    row("long name and extended form", "\\scan VFO 0\n+\\scan STOP 0\n", "RPRT 0\nscan: STOP 0\nRPRT 0\n",
+        {"start", "stop"});
+    row("the channel read as rigctld's scanf reads it", "g VFO 07\ng STOP 1.5\n", "RPRT 0\nRPRT 0\n", {"start", "stop"});
+    row("the operations", "g ?\n+g ?\n", "VFO \nRPRT 0\nscan: ?\nVFO \nRPRT 0\n", {});
+    row("the radio's own scans stay on its front panel", "g MEM 0\ng PRIO 0\ng SLCT 1\n",
+        "RPRT -11\nRPRT -11\nRPRT -11\n", {});
+    row("no operation, a name in small letters, no channel number", "g nonsense 0\ng vfo 0\ng VFO x\n",
+        "RPRT -1\nRPRT -1\nRPRT -1\n", {});
+    row("the channel missing at the line end", "g VFO\nf\n", "RPRT -1\n145000000\n", {});
+    row("no list chosen, or the scan cannot start", "g VFO 0\n", "RPRT -9\n", {}, Result::Refused);
+    row("no radio", "g VFO 0\n", "RPRT -6\n", {}, Result::NoRadio);
+    row("no scanner here", "g VFO 0\ng STOP 0\n", "RPRT -11\nRPRT -11\n", {}, Result::Unavailable);
+}
+
+void tst_RigctlTranscripts::scanCommands()
+{
+    QFETCH(QByteArray, sent);
+    QFETCH(QByteArray, expected);
+    QFETCH(QStringList, taken);
+    QFETCH(int, answer);
+    m_radio->scanAnswer = RadioBackend::Result(answer);
+
+    RawClient client(m_server->serverPort());
+    QVERIFY(client.send(sent));
+    client.shutdownSending();
+    QCOMPARE(client.readToEnd(), expected);
+    QCOMPARE(m_radio->scans, taken);
 }
 
 QTEST_MAIN(tst_RigctlTranscripts)

@@ -84,11 +84,11 @@ QString originOf(quint16 port)
     return QStringLiteral("http://127.0.0.1:%1").arg(port);
 }
 
-// The link on the virtual radio, found; the program's bookmarks, log and scanner; the remote on
-// all of them, listening on loopback.
+// The link on the virtual radio, found; the program's bookmarks, log and scanner, with the list
+// named chosen (none when it is empty); the remote on all of them, listening on loopback.
 struct Bench
 {
-    Bench()
+    explicit Bench(const QString& list = QStringLiteral("Marine"))
         : bookmarks(BookmarkFile(folder.filePath(QStringLiteral("bookmarks.csv")))),
           history(folder.filePath(QStringLiteral("listening-log.csv")))
     {
@@ -104,8 +104,14 @@ struct Bench
         bookmarks.addAll(someBookmarks());
         remote.setBookmarks(&bookmarks);
         remote.setListeningHistory(&history);
-        remote.setScanner(
-            &scanner, [this] { return scanList; }, [this] { return ScanMaterial{bookmarks.bookmarks(), {}}; });
+        if (!list.isEmpty()) {
+            QString problem;
+            const std::optional<ChosenScanList> chosen =
+                chooseScanList(list, {}, ScanMaterial{bookmarks.bookmarks(), {}}, &problem);
+            if (chosen)
+                scanner.choose(chosen->list.name, chosen->channels);
+        }
+        remote.setScanner(&scanner);
         remote.listen(QHostAddress::LocalHost, 0);
     }
     bool found() { return QTest::qWaitFor([this] { return link.found() && link.pendingRequests() == 0; }, 5'000); }
@@ -119,7 +125,6 @@ struct Bench
     Scanner scanner{&link, &squelch};
     BookmarkList bookmarks;
     ListeningHistory history;
-    QString scanList = QStringLiteral("Marine");
     WebRemote remote{&link};
 };
 
@@ -396,15 +401,14 @@ void tst_WebFeatures::scanWorkedFromThePage()
 
 void tst_WebFeatures::scanWithoutAListSaysWhy()
 {
-    Bench bench;
+    Bench bench{QString()};
     QVERIFY(bench.found());
-    bench.scanList = QStringLiteral("Satellites");
     Browser browser(bench.port());
     QVERIFY(browser.greeted());
     browser.send(R"({"type":"scan","do":"start"})");
     QVERIFY(browser.waitFor(QStringLiteral("error")));
     QCOMPARE(browser.last().value("text").toString(),
-             QStringLiteral("No scan: No scan list and no bookmark tag is named 'Satellites'"));
+             QStringLiteral("No scan: no scan list has been chosen"));
     QTRY_COMPARE_WITH_TIMEOUT(browser.latest(QStringLiteral("scan")).value("message").toString(), browser.last().value("text").toString(), WaitMs);
     QVERIFY(!bench.scanner.isActive());
 }
