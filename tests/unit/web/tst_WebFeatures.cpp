@@ -107,7 +107,7 @@ struct Bench
         if (!list.isEmpty()) {
             QString problem;
             const std::optional<ChosenScanList> chosen =
-                chooseScanList(list, {}, ScanMaterial{bookmarks.bookmarks(), {}}, &problem);
+                chooseScanList(list, {}, ScanMaterial{bookmarks.bookmarks(), {}, std::nullopt}, &problem);
             if (chosen)
                 scanner.choose(chosen->list.name, chosen->channels);
         }
