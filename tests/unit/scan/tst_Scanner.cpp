@@ -8,6 +8,7 @@
 #include "scan/ScanLockouts.h"
 #include "scan/ScanSquelch.h"
 #include "scan/Scanner.h"
+#include "tests/fixtures/HandSquelch.h"
 #include "tests/fixtures/MessageRecorder.h"
 #include "tests/fixtures/VirtualRadio.h"
 #include "tools/virtual-r7000/FrontPanel.h"
@@ -18,40 +19,6 @@
 #include <QTest>
 
 namespace {
-
-// Open while the radio is on an active frequency, at once: no audio between.
-class HandSquelch : public ScanSquelch
-{
-public:
-    explicit HandSquelch(VirtualR7000& radio)
-        : m_radio(radio)
-    {
-        connect(&radio, &VirtualR7000::frequencyChanged, this, [this] { update(); });
-    }
-    bool isAvailable() const override { return available; }
-    bool isOpen() const override { return m_open; }
-    void setActive(const QList<qint64>& active)
-    {
-        m_active = active;
-        update();
-    }
-
-    bool available = true;
-
-private:
-    void update()
-    {
-        const bool open = m_active.contains(m_radio.frequency());
-        if (open != m_open) {
-            m_open = open;
-            emit changed(open);
-        }
-    }
-
-    VirtualR7000& m_radio;
-    QList<qint64> m_active;
-    bool m_open = false;
-};
 
 // 20 channels of 145 MHz, 10 kHz apart.
 QList<ScanChannel> twentyChannels()

@@ -10,6 +10,7 @@
 #include "scan/ScanList.h"
 #include "scan/ScanSquelch.h"
 #include "scan/Scanner.h"
+#include "tests/fixtures/HandSquelch.h"
 #include "tests/fixtures/MessageRecorder.h"
 #include "tests/fixtures/VirtualRadio.h"
 #include "tests/unit/web/WebTestClient.h"
@@ -22,38 +23,6 @@
 #include <QTest>
 
 namespace {
-
-// Open while the radio stands on the frequency the test names, at once: no audio between.
-class HandSquelch : public ScanSquelch
-{
-public:
-    explicit HandSquelch(VirtualR7000& radio)
-        : m_radio(radio)
-    {
-        connect(&radio, &VirtualR7000::frequencyChanged, this, [this] { update(); });
-    }
-    bool isAvailable() const override { return true; }
-    bool isOpen() const override { return m_open; }
-    void setActive(qint64 hertz)
-    {
-        m_active = hertz;
-        update();
-    }
-
-private:
-    void update()
-    {
-        const bool open = m_radio.frequency() == m_active;
-        if (open != m_open) {
-            m_open = open;
-            emit changed(open);
-        }
-    }
-
-    VirtualR7000& m_radio;
-    qint64 m_active = 0;
-    bool m_open = false;
-};
 
 QList<Bookmark> someBookmarks()
 {
@@ -367,7 +336,7 @@ void tst_WebFeatures::scanWorkedFromThePage()
     QCOMPARE(tuned.mid(0, 3), (QList<qint64>{156'800'000, 156'450'000, 156'300'000}));
 
     // A signal on channel 9: the scan stops there, and every browser is told where.
-    bench.squelch.setActive(156'450'000);
+    bench.squelch.setActive({156'450'000});
     QTRY_COMPARE_WITH_TIMEOUT(bench.scanner.state(), Scanner::State::Stopped, WaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(watching.latest(QStringLiteral("scan")).value("state").toString(), QStringLiteral("stopped"),
                               WaitMs);
