@@ -7,7 +7,7 @@ tone, as Opus and as the plain samples of the fallback, and lose it when the sig
 import time
 import unittest
 
-from webfixtures import PROGRAMS, Browsers, PrivatePulseAudio, Vexar, VirtualRadio, run_tests
+from webfixtures import PROGRAMS, Browsers, PrivatePulseAudio, Vexar, VirtualRadio, by_id, run_tests, stop_all
 
 TONE_HZ = 1000.0  # tools/virtual-r7000's AirSound
 ACTIVE = 145_000_000
@@ -48,16 +48,7 @@ def setUpModule():
 
 
 def tearDownModule():
-    if browsers:
-        browsers.close()
-    for program in (vexar, radio, pulse):
-        if program:
-            program.stop()
-
-
-def by_id(driver, element_id):
-    from selenium.webdriver.common.by import By
-    return driver.find_element(By.ID, element_id)
+    stop_all(browsers, vexar, radio, pulse)
 
 
 def wait_until(driver, condition, what, timeout=30):

@@ -8,8 +8,8 @@ import re
 import sys
 import unittest
 
-from webfixtures import (PROGRAMS, Browsers, PrivatePulseAudio, Vexar, VirtualRadio, display_text, run_tests,
-                         set_frequency_frame, write_bookmarks)
+from webfixtures import (PROGRAMS, Browsers, PrivatePulseAudio, Vexar, VirtualRadio, by_id, display_text, run_tests,
+                         set_frequency_frame, stop_all, write_bookmarks)
 
 BOOKMARKS = [
     ("Ch 16", 156_800_000, "FMN", "Marine", "distress and calling"),
@@ -40,19 +40,7 @@ def setUpModule():
 
 
 def tearDownModule():
-    if browsers:
-        browsers.close()
-    if vexar:
-        vexar.stop()
-    if radio:
-        radio.stop()
-    if pulse:
-        pulse.stop()
-
-
-def by_id(driver, element_id):
-    from selenium.webdriver.common.by import By
-    return driver.find_element(By.ID, element_id)
+    stop_all(browsers, vexar, radio, pulse)
 
 
 def wait_until(driver, what, check, timeout=30):

@@ -10,7 +10,7 @@ import tempfile
 import time
 import unittest
 
-from webfixtures import PROGRAMS, Browsers, Vexar, VirtualRadio, display_text, run_tests
+from webfixtures import PROGRAMS, Browsers, Vexar, VirtualRadio, by_id, display_text, run_tests, stop_all
 
 radio = None
 vexar = None
@@ -33,17 +33,7 @@ def setUpModule():
 
 
 def tearDownModule():
-    if browsers:
-        browsers.close()
-    if vexar:
-        vexar.stop()
-    if radio:
-        radio.stop()
-
-
-def by_id(driver, element_id):
-    from selenium.webdriver.common.by import By
-    return driver.find_element(By.ID, element_id)
+    stop_all(browsers, vexar, radio)
 
 
 def log_in(driver, password):

@@ -9,7 +9,8 @@ import sys
 import threading
 import unittest
 
-from webfixtures import PROGRAMS, Browsers, Vexar, VirtualRadio, display_text, run_tests, set_frequency_frame
+from webfixtures import (PROGRAMS, Browsers, Vexar, VirtualRadio, by_id, display_text, run_tests, set_frequency_frame,
+                         stop_all)
 
 radio = None
 vexar = None
@@ -24,17 +25,7 @@ def setUpModule():
 
 
 def tearDownModule():
-    if browsers:
-        browsers.close()
-    if vexar:
-        vexar.stop()
-    if radio:
-        radio.stop()
-
-
-def by_id(driver, element_id):
-    from selenium.webdriver.common.by import By
-    return driver.find_element(By.ID, element_id)
+    stop_all(browsers, vexar, radio)
 
 
 def wait_for_text(driver, element_id, text, timeout=20):

@@ -235,6 +235,20 @@ class Browsers:
 PROGRAMS = argparse.Namespace(vexar=None, virtual=None)
 
 
+def by_id(driver, element_id):
+    from selenium.webdriver.common.by import By
+    return driver.find_element(By.ID, element_id)
+
+
+def stop_all(*started):
+    """Ends what a test module started, in the order given; what never started is None."""
+    for thing in started:
+        if isinstance(thing, Browsers):
+            thing.close()
+        elif thing is not None:
+            thing.stop()
+
+
 def run_tests():
     """Takes --vexar and --virtual into PROGRAMS and runs the calling script's tests; SKIP where
     there is no browser to drive."""

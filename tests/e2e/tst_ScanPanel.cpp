@@ -46,6 +46,20 @@ QByteArray fileText(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The tests' sound input chosen from the window's Audio menu, as the listener chooses it.
+bool chooseLineInput(TfrmReceiver& window)
+{
+    auto* inputs = window.findChild<QMenu*>(QStringLiteral("mnuAudioInput"));
+    if (!inputs)
+        return false;
+    emit inputs->aboutToShow();
+    QAction* input = ReceiverProbe::menuChoice(inputs, QLatin1String(PrivatePulseAudio::SourceDescription));
+    if (!input)
+        return false;
+    input->trigger();
+    return true;
+}
+
 // The window's scan panel, opened from the Tools menu.
 QWidget* openPanel(TfrmReceiver& window)
 {
@@ -117,12 +131,7 @@ void tst_ScanPanel::sweepStopPauseAndRefuse()
     window.show();
     connected.flickSwitch();
     QVERIFY(connected.probe->FOpen());
-    auto* inputs = window.findChild<QMenu*>(QStringLiteral("mnuAudioInput"));
-    QVERIFY(inputs);
-    emit inputs->aboutToShow();
-    QAction* input = ReceiverProbe::menuChoice(inputs, QLatin1String(PrivatePulseAudio::SourceDescription));
-    QVERIFY(input);
-    input->trigger();
+    QVERIFY(chooseLineInput(window));
     QTRY_VERIFY_WITH_TIMEOUT(window.Audio()->squelchOpen().has_value(), StartMs);
 
     QAction* menu = window.findChild<QAction*>(QStringLiteral("mnuScan"));
@@ -181,12 +190,7 @@ void tst_ScanPanel::clientsStartAndStopTheScan()
     window.show();
     connected.flickSwitch();
     QVERIFY(connected.probe->FOpen());
-    auto* inputs = window.findChild<QMenu*>(QStringLiteral("mnuAudioInput"));
-    QVERIFY(inputs);
-    emit inputs->aboutToShow();
-    QAction* input = ReceiverProbe::menuChoice(inputs, QLatin1String(PrivatePulseAudio::SourceDescription));
-    QVERIFY(input);
-    input->trigger();
+    QVERIFY(chooseLineInput(window));
     QTRY_VERIFY_WITH_TIMEOUT(window.Audio()->squelchOpen().has_value(), StartMs);
     QVERIFY(window.ShareRadio(QHostAddress::LocalHost, 0));
     const quint16 port = window.SharingServer()->serverPort();
